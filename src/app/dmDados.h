@@ -1,0 +1,44 @@
+// The data module: the settings file beside the program, the password scrambler, the connection to
+// the order database and the order query.
+#pragma once
+
+#include <string>
+
+#include "Component.h"
+#include "Field.h"
+#include "ZConnection.h"
+#include "ZQuery.h"
+
+struct ConnectionSettings {
+  std::string HostName;
+  std::string DataBase;
+  std::string User_Name;
+  std::string PassWord;  // in the clear
+};
+
+// Mode "C" scrambles, mode "D" unscrambles; any other mode, and the empty text, give the empty
+// text. Unscrambling a malformed text throws EConvertError.
+std::string ScrambleText(const std::string& mode, const std::string& text);
+
+// The running program's path with the extension ".ini".
+std::string SettingsPath();
+// Writes the first-start settings when no file exists at `path`.
+void CreateDefaultSettings(const std::string& path);
+ConnectionSettings ReadConnectionSettings(const std::string& path);
+
+class TDados : public TDataModule {
+ public:
+  TDados();
+
+  TZConnection Conexao;
+  TZQuery qManut;
+  TIntegerField qManutID_SENHA;
+  TStringField qManutPEDIDO;
+  TDateTimeField qManutDATA_HORA;
+  TStringField qManutSTATUS;
+
+  void DoCreate() override { DataModuleCreate(this); }
+  void DataModuleCreate(TDados* Sender);
+};
+
+extern TDados* Dados;

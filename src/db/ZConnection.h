@@ -1,0 +1,43 @@
+// A connection to a MySQL server: the settings are stored as they are given and take effect at the
+// next connect.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClientLibrary.h"
+#include "SqlError.h"
+
+class TZConnection {
+ public:
+  TZConnection() = default;
+  TZConnection(const TZConnection&) = delete;
+  TZConnection& operator=(const TZConnection&) = delete;
+
+  std::string Protocol = "mysql";
+  int Port = 3306;
+  std::string HostName;
+  std::string Database;
+  std::string User;
+  std::string Password;
+
+  bool Connected() const { return handle_ != nullptr; }
+  // true connects (a no-op when open) or throws; false closes (a no-op when closed).
+  void SetConnected(bool value);
+
+  // The client library file names to try at the first connect of this connection.
+  void SetLibraryNames(std::vector<std::string> names) { libraryNames_ = std::move(names); }
+
+  // Runs one statement and returns its stored result; throws EZSQLException.
+  ResultHandle Execute(const std::string& statement);
+  const ClientLibrary& Library() const { return *library_; }
+
+ private:
+  void Connect();
+  [[noreturn]] void ThrowLastError(MYSQL* handle, const char* fallback) const;
+
+  std::vector<std::string> libraryNames_ = ClientLibrary::DefaultNames();
+  std::shared_ptr<const ClientLibrary> library_;
+  MysqlHandle handle_{nullptr, MysqlCloser{}};
+};

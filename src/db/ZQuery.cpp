@@ -1,0 +1,105 @@
+#include "ZQuery.h"
+
+#include <algorithm>
+
+#include "Field.h"
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+void TZQuery::Open() {
+  if (active_) return;
+  rows_ = Run();
+  current_ = 0;
+  active_ = true;
+}
+
+void TZQuery::Close() {
+  active_ = false;
+  rows_.clear();
+  current_ = 0;
+}
+
+void TZQuery::Refresh() {
+  RequireActive();
+  std::optional<Row> previous;
+  if (current_ < rows_.size()) previous = rows_[current_];
+  try {
+    rows_ = Run();
+  } catch (const EZSQLException&) {
+    throw;  // The old rows stay until a refresh succeeds.
+  } catch (...) {
+    Close();  // The columns no longer match the fields.
+    throw;
+  }
+  const auto same = previous ? std::find(rows_.begin(), rows_.end(), *previous) : rows_.end();
+  current_ = same == rows_.end() ? 0 : static_cast<std::size_t>(same - rows_.begin());
+}
+
+int TZQuery::RecordCount() const {
+  RequireActive();
+  return static_cast<int>(rows_.size());
+}
+
+void TZQuery::First() {
+  RequireActive();
+  current_ = 0;
+}
+
+void TZQuery::Next() {
+  RequireActive();
+  if (current_ + 1 < rows_.size()) ++current_;
+}
+
+const TZQuery::Value* TZQuery::CurrentValue(const TField& field) const {
+  if (!active_ || current_ >= rows_.size()) return nullptr;
+  const auto index = std::find(fields_.begin(), fields_.end(), &field) - fields_.begin();
+  return &rows_[current_][static_cast<std::size_t>(index)];
+}
+
+std::vector<TZQuery::Row> TZQuery::Run() {
+  // The statement goes out as its text lines, each ended by a line break.
+  const ResultHandle result = connection_.Execute(sql_ + "\r\n");
+  const ClientLibrary& library = connection_.Library();
+  const unsigned columnCount = result ? library.num_fields(result.get()) : 0;
+  const MYSQL_FIELD* columns = result ? library.fetch_fields(result.get()) : nullptr;
+
+  std::vector<unsigned> columnOf;
+  for (const TField* field : fields_) {
+    const auto* column = std::find_if(columns, columns + columnCount, [&](const MYSQL_FIELD& c) {
+      return SameName(std::string_view(c.name, c.name_length), field->FieldName());
+    });
+    if (column == columns + columnCount) throw Exception(name_ + ": Field '" + field->FieldName() + "' not found");
+    // "qManut: Campo '%s' não é do tipo esperado"
+    if (!field->Accepts(*column))
+      throw Exception(name_ + ": Campo '" + field->FieldName() + "' n\xE3o \xE9 do tipo esperado");
+    columnOf.push_back(static_cast<unsigned>(column - columns));
+  }
+
+  std::vector<Row> rows;
+  while (MYSQL_ROW values = result ? library.fetch_row(result.get()) : nullptr) {
+    const unsigned long* lengths = library.fetch_lengths(result.get());
+    Row row;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const unsigned c = columnOf[i];
+      if (!values[c]) {
+        row.emplace_back(std::nullopt);
+      } else {
+        row.emplace_back(std::string(values[c], std::min<std::size_t>(lengths[c], fields_[i]->MaxLength())));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void TZQuery::RequireActive() const {
+  if (!active_) throw Exception(name_ + ": Cannot perform this operation on a closed dataset");
+}

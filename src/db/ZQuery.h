@@ -1,0 +1,52 @@
+// A read-only query over a TZConnection: runs its statement, keeps every row of the result and
+// exposes one current row to its fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZConnection.h"
+
+class TField;
+
+class TZQuery {
+ public:
+  TZQuery(std::string name, TZConnection& connection, std::string sql)
+      : name_(std::move(name)), connection_(connection), sql_(std::move(sql)) {}
+  TZQuery(const TZQuery&) = delete;
+  TZQuery& operator=(const TZQuery&) = delete;
+
+  const std::string& Name() const { return name_; }
+  const std::string& SQL() const { return sql_; }
+  bool Active() const { return active_; }
+
+  // Runs the statement when the query is closed, connecting first if need be; a no-op when open.
+  void Open();
+  void Close();
+  // Runs the statement again; the current row stays current when a row with the same values is
+  // in the new result, otherwise the first row becomes current.
+  void Refresh();
+  int RecordCount() const;
+  void First();
+  void Next();
+
+  using Value = std::optional<std::string>;
+  using Row = std::vector<Value>;
+  // The current row's value for `field`, or nullptr when there is no current row.
+  const Value* CurrentValue(const TField& field) const;
+
+ private:
+  friend class TField;
+  void AddField(TField& field) { fields_.push_back(&field); }
+  std::vector<Row> Run();
+  void RequireActive() const;
+
+  std::string name_;
+  TZConnection& connection_;
+  std::string sql_;
+  std::vector<TField*> fields_;
+  std::vector<Row> rows_;
+  std::size_t current_ = 0;
+  bool active_ = false;
+};

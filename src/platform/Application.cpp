@@ -1,0 +1,114 @@
+#include "Application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QMessageBox>
+
+#include "AnsiText.h"
+#include "Exceptions.h"
+#include "MessageDialog.h"
+#include "ProgramFile.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr auto QuitRequest = static_cast<QEvent::Type>(QEvent::User + 1);
+constexpr int ShowMaximized = 3;
+constexpr int ShowMinNoActive = 7;
+
+}  // namespace
+
+std::string ApplicationTitleFrom(const std::string& programPath) {
+  std::string name = programPath.substr(programPath.find_last_of("/\\") + 1);
+  name = name.substr(0, name.find('.'));
+  if (name.size() > 1) name = name.substr(0, 1) + AnsiLowerCase(name.substr(1));
+  return name;
+}
+
+std::string ReportText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(ApplicationTitleFrom(ToAnsi(QString::fromLocal8Bit(ProgramFilePath())))) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // Last created first: the window before the data module it reads from.
+  while (!owned_.empty()) owned_.pop_back();
+  Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TComponent> component) {
+  TComponent& created = *component;
+  owned_.push_back(std::move(component));
+  try {
+    created.DoCreate();
+  } catch (...) {
+    HandleException(&created);
+  }
+  if (!mainForm_) mainForm_ = created.Window();
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  if (StartupShowCommand == ShowMinNoActive) {
+    mainForm_->showMinimized();
+  } else if (StartupShowCommand == ShowMaximized) {
+    mainForm_->showMaximized();
+  } else {
+    mainForm_->show();
+  }
+  while (!terminated_) processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Terminate() {
+  quitPosted_ = true;
+  postEvent(this, new QEvent(QuitRequest));
+}
+
+void TApplication::ProcessMessages() { processEvents(QEventLoop::AllEvents); }
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() != QuitRequest) return QApplication::event(event);
+  terminated_ = true;
+  // The loop may be about to sleep until the next timer; wake it so that it sees the flag.
+  if (auto* dispatcher = eventDispatcher()) dispatcher->interrupt();
+  return true;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(receiver);
+    return true;
+  }
+}
+
+void TApplication::HandleException(const void* sender) {
+  std::string message;
+  try {
+    throw;
+  } catch (const EAbort&) {
+    return;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = "Unknown error";
+  }
+  // One report at a time: a screen nobody watches must not pile up boxes.
+  if (report_) return;
+
+  auto box = MakeMessageBox(title_, ReportText(message), TMsgDlgType::mtError);
+  report_ = box.get();
+  reportSender_ = sender;
+  box->exec();
+  reportSender_ = nullptr;
+}
+
+void TApplication::WithdrawReport(const void* sender) {
+  if (report_ && reportSender_ == sender) report_->done(QMessageBox::Ok);
+}

@@ -1,0 +1,58 @@
+// Prints the scrambled form of a database password for the PassWord entry of painel's settings
+// file. The password is read from standard input so that it stays out of shell history and process
+// lists. Only a painel built with the same SCRAMBLE_KEY can read the result.
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "dmDados.h"
+
+namespace {
+
+// Keeps a typed password off the screen while it is read from a terminal.
+class HiddenInput {
+ public:
+  HiddenInput() : active_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!active_) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::cerr << "Database password (ends with Enter): " << std::flush;
+  }
+  ~HiddenInput() {
+    if (!active_) return;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    std::cerr << '\n';
+  }
+  HiddenInput(const HiddenInput&) = delete;
+  HiddenInput& operator=(const HiddenInput&) = delete;
+
+ private:
+  termios saved_{};
+  bool active_;
+};
+
+std::string ReadPassword() {
+  HiddenInput hidden;
+  std::string password;
+  if (!std::getline(std::cin, password)) throw std::runtime_error("no password given on standard input");
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+}  // namespace
+
+int main() {
+  std::string password;
+  try {
+    password = ReadPassword();
+  } catch (const std::exception& error) {
+    std::cerr << "painel-senha: " << error.what() << '\n';
+    return 2;
+  }
+  std::cout << ScrambleText("C", password) << '\n';
+  return 0;
+}
