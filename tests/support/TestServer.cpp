@@ -1,0 +1,58 @@
+#include "TestServer.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace testserver {
+
+namespace {
+
+struct Closer {
+  void operator()(MYSQL* handle) const { mysql_close(handle); }
+};
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void RunScript(const std::string& verb) {
+  const std::string command = Environment("PAINEL_MARIADB_SCRIPT") + " " + verb + " " +
+                              Environment("PAINEL_MARIADB_DIR") + (TcpAvailable() ? " --tcp" : "") +
+                              " >/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot " + verb + " the test server");
+}
+
+}  // namespace
+
+bool Available() { return !Environment("MYSQL_UNIX_PORT").empty(); }
+bool TcpAvailable() { return Environment("PAINEL_TEST_TCP") == "1"; }
+
+void Sql(const std::string& statements) {
+  std::unique_ptr<MYSQL, Closer> handle(mysql_init(nullptr));
+  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr, CLIENT_MULTI_STATEMENTS))
+    throw std::runtime_error(mysql_error(handle.get()));
+  if (mysql_query(handle.get(), statements.c_str()) != 0) throw std::runtime_error(mysql_error(handle.get()));
+  do {
+    if (MYSQL_RES* result = mysql_store_result(handle.get())) mysql_free_result(result);
+    if (mysql_errno(handle.get()) != 0) throw std::runtime_error(mysql_error(handle.get()));
+  } while (mysql_next_result(handle.get()) == 0);
+  if (mysql_errno(handle.get()) != 0) throw std::runtime_error(mysql_error(handle.get()));
+}
+
+void CreateOrderTable(const std::string& database, const std::string& columns) {
+  Sql("DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database +
+      " CHARACTER SET latin1; CREATE TABLE " + database + ".SENHA_PEDIDO (" + columns + ")");
+}
+
+void CreateStandardOrderTable(const std::string& database) {
+  CreateOrderTable(database,
+                   "ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20), "
+                   "DATA_HORA DATETIME, STATUS VARCHAR(10)");
+}
+
+void Stop() { RunScript("stop"); }
+void Start() { RunScript("start"); }
+
+}  // namespace testserver

@@ -1,0 +1,29 @@
+// The private MariaDB server that scripts/test starts: reached through its socket (the client
+// library's MYSQL_UNIX_PORT) and, inside the test network namespace, on 127.0.0.1:3306.
+#pragma once
+
+#include <mysql.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// False when the tests run without the private server; database tests then skip.
+bool Available();
+// Whether the server also listens on 127.0.0.1:3306 in a namespace of the tests' own.
+bool TcpAvailable();
+
+// Runs statements as root; throws std::runtime_error with the server's message on failure.
+void Sql(const std::string& statements);
+// Drops and creates `database` with a SENHA_PEDIDO table of the given column definitions.
+void CreateOrderTable(const std::string& database, const std::string& columns);
+// The usual table: ID_SENHA INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10).
+void CreateStandardOrderTable(const std::string& database);
+
+// Stops and starts the private server (its data stays).
+void Stop();
+void Start();
+
+}  // namespace testserver
