@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <ostream>
 #include <vector>
 
 struct ShownDialog {
@@ -31,3 +32,6 @@ class DialogWatcher : public QObject {
   std::vector<ShownDialog> shown_;
   bool dismiss_ = true;
 };
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Application.h"
+#include "BuildSettings.h"
+#include "DialogWatcher.h"
+#include "TestServer.h"
+#include "dmDados.h"
+
+namespace {
+
+// The data module's creation as the program runs it: the settings file lies beside this test
+// program, dialogs are read and dismissed as a person would.
+class DataModuleCreate : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testserver::Available()) GTEST_SKIP() << "no private MariaDB server";
+    testserver::CreateStandardOrderTable("BANCO");
+    std::filesystem::remove_all(SettingsPath());
+    application_ = std::make_unique<TApplication>(argc_, argv_);
+    watcher_ = std::make_unique<DialogWatcher>();
+  }
+  void TearDown() override {
+    watcher_.reset();
+    application_.reset();
+    std::filesystem::remove_all(SettingsPath());
+  }
+
+  static void WriteSettings(const std::string& password) {
+    std::ofstream(SettingsPath()) << "[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n"
+                                     "[User_Name]\nUser_Name=root\n[PassWord]\nPassWord="
+                                  << password << "\n";
+  }
+
+  void ExpectWarning(const QString& secondLine) {
+    ASSERT_EQ(watcher_->Shown().size(), 1u);
+    const ShownDialog& shown = watcher_->Shown().front();
+    EXPECT_EQ(shown.caption, "Aviso");
+    EXPECT_EQ(shown.text, QString::fromUtf8("Não foi possível Conectar ao Banco de Dados!\n") + secondLine);
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_EQ(shown.buttons, QStringList{"OK"});
+    EXPECT_TRUE(Application->Terminating());
+    EXPECT_FALSE(dados_.Conexao.Connected());
+  }
+
+  int argc_ = 1;
+  char name_[16] = "db_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<TApplication> application_;
+  std::unique_ptr<DialogWatcher> watcher_;
+  TDados dados_;
+};
+
+}  // namespace
+
+TEST_F(DataModuleCreate, ConnectsWithTheSettingsFile) {
+  WriteSettings("");
+  dados_.DoCreate();
+  EXPECT_TRUE(dados_.Conexao.Connected());
+  EXPECT_EQ(dados_.Conexao.Database, "BANCO");
+  EXPECT_TRUE(watcher_->Shown().empty());
+  EXPECT_FALSE(Application->Terminating());
+}
+
+TEST_F(DataModuleCreate, FirstStartWritesTheSettingsAndTriesThem) {
+  // The private server's root has no password, so the first-start password is refused: the
+  // refusal shows that it was sent.
+  dados_.DoCreate();
+  EXPECT_TRUE(std::filesystem::is_regular_file(SettingsPath()));
+  EXPECT_EQ(dados_.Conexao.User, "root");
+  EXPECT_EQ(dados_.Conexao.Password, DefaultPassword);
+  ExpectWarning("SQL Error: Access denied for user 'root'@'localhost' (using password: YES)");
+}
+
+TEST_F(DataModuleCreate, ABrokenPasswordIsReportedBeforeAnyValueIsApplied) {
+  WriteSettings("0AX1");
+  dados_.DoCreate();
+  ExpectWarning("'$X1' is not a valid integer value");
+  EXPECT_EQ(dados_.Conexao.HostName, "");
+  EXPECT_EQ(dados_.Conexao.User, "root");
+}
+
+TEST_F(DataModuleCreate, AMissingClientLibraryIsReported) {
+  WriteSettings("");
+  dados_.Conexao.SetLibraryNames({"libmysql51.dll", "libmysql50.dll", "libmysql.dll"});
+  dados_.DoCreate();
+  ExpectWarning("None of the dynamic libraries can be found: libmysql51.dll, libmysql50.dll, libmysql.dll");
+}
+
+TEST_F(DataModuleCreate, UnwritableSettingsEscapeToTheGeneralErrorReport) {
+  std::filesystem::create_directory(SettingsPath());
+  EXPECT_THROW(dados_.DoCreate(), EIniFileException);
+
+  // Through the application object: the report, and start-up goes on with the module created.
+  TDados* created = nullptr;
+  Application->CreateForm(created);
+  EXPECT_NE(created, nullptr);
+  ASSERT_EQ(watcher_->Shown().size(), 1u);
+  const ShownDialog& shown = watcher_->Shown().front();
+  EXPECT_EQ(shown.caption, "db_tests") << "the title of the program file db_tests";
+  EXPECT_EQ(shown.text, QString::fromStdString("Unable to write to " + SettingsPath() + "."));
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
+  EXPECT_FALSE(Application->Terminating());
+  EXPECT_FALSE(created->Conexao.Connected());
+}
