@@ -1,10 +1,17 @@
 #include "Application.h"
 #include "dmDados.h"
+#include "prjTarvola.h"
 
 int main(int argc, char* argv[]) {
   TApplication application(argc, argv);
-  Application->Initialize();
-  Application->CreateForm(Dados);
-  Application->Run();
+  try {
+    Application->Initialize();
+    Application->CreateForm(Dados);
+    Application->CreateForm(frmSenha);
+    Application->Run();
+  } catch (...) {
+    Application->ShowFatalReport();
+    return 1;
+  }
   return 0;
 }

@@ -1,6 +1,12 @@
 #include "ZConnection.h"
 
+#include <errmsg.h>
+
 namespace {
+
+bool IsConnectionLost(unsigned errorCode) {
+  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST || errorCode == CR_SERVER_LOST_EXTENDED;
+}
 
 std::string TrimBlanks(std::string text) {
   const auto blank = [](unsigned char c) { return c <= ' '; };
@@ -37,10 +43,17 @@ void TZConnection::Connect() {
 ResultHandle TZConnection::Execute(const std::string& statement) {
   SetConnected(true);
   MYSQL* handle = handle_.get();
-  if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle, nullptr);
-  ResultHandle result(library_->store_result(handle), ResultFreer{library_});
-  if (!result && library_->field_count(handle) != 0) ThrowLastError(handle, nullptr);
-  return result;
+  try {
+    if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle, nullptr);
+    ResultHandle result(library_->store_result(handle), ResultFreer{library_});
+    if (!result && library_->field_count(handle) != 0) ThrowLastError(handle, nullptr);
+    return result;
+  } catch (const EZSQLException& error) {
+    // A lost connection is not kept: the next statement connects again, so a panel outlives a
+    // restart of its database.
+    if (IsConnectionLost(error.ErrorCode())) handle_.reset();
+    throw;
+  }
 }
 
 void TZConnection::ThrowLastError(MYSQL* handle, const char* fallback) const {

@@ -1,7 +1,9 @@
 #include "Application.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFont>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "AnsiText.h"
 #include "Exceptions.h"
@@ -33,6 +35,10 @@ std::string ReportText(const std::string& message) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitleFrom(ToAnsi(QString::fromLocal8Bit(ProgramFilePath())))) {
   Application = this;
+  // The Windows fonts of the design, resolved to the metric-compatible and the heavy free fonts
+  // that scripts/setup installs.
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Lato Black"));
 }
 
 TApplication::~TApplication() {
@@ -107,6 +113,29 @@ void TApplication::HandleException(const void* sender) {
   reportSender_ = sender;
   box->exec();
   reportSender_ = nullptr;
+}
+
+void TApplication::ShowFatalReport() {
+  std::string className = "Exception";
+  std::string message;
+  const void* address = nullptr;
+  try {
+    throw;
+  } catch (const Exception& error) {
+    className = error.ClassName();
+    message = error.Message();
+    address = &error;
+  } catch (const std::exception& error) {
+    message = error.what();
+    address = &error;
+  } catch (...) {
+  }
+  const std::string program = ProgramFilePath();
+  char head[512];
+  std::snprintf(head, sizeof head, "Exception %s in module %s at %p.\r\n", className.c_str(),
+                program.substr(program.find_last_of('/') + 1).c_str(), address);
+  if (!message.empty() && message.back() != '.') message += '.';
+  MakeMessageBox("Application Error", head + message + "\r\n", TMsgDlgType::mtError)->exec();
 }
 
 void TApplication::WithdrawReport(const void* sender) {

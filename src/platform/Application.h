@@ -38,6 +38,8 @@ class TApplication : public QApplication {
   // The general error report for the exception being handled; `sender` is the object whose
   // handler failed.
   void HandleException(const void* sender);
+  // The fatal start-up report for the exception being handled, for errors that escape start-up.
+  void ShowFatalReport();
   // Closes the report that `sender` raised, if it is still on screen.
   void WithdrawReport(const void* sender);
 

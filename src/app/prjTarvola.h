@@ -1,0 +1,34 @@
+// The panel window: a two-by-two grid of order numbers over the background picture, covering the
+// primary screen, refreshed by its timer.
+#pragma once
+
+#include "Form.h"
+#include "Image.h"
+#include "Label.h"
+#include "Shape.h"
+#include "Timer.h"
+
+class TfrmSenha : public TForm {
+ public:
+  TfrmSenha();
+
+  TImage Image1;
+  TShape Shape1;
+  TShape Shape2;
+  TLabel Label1;
+  TLabel Label2;
+  TLabel Label3;
+  TLabel Label4;
+  TLabel Label7;
+  TLabel Label8;
+  TLabel Label5;
+  TLabel Label6;
+  TTimer Timer2;
+
+  void FormKeyPress(TForm* Sender, char& Key) override;
+  void FormClose(TForm* Sender, TCloseAction& Action) override;
+  void Timer2Timer(TTimer* Sender);
+  void FormCreate(TForm* Sender) override;
+};
+
+extern TfrmSenha* frmSenha;

@@ -1,0 +1,25 @@
+// Text on a transparent background: lines on CR, LF or CRLF, each centred and cut at the label's
+// edges, "&" underlining the next character and "&&" drawing one.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <string>
+
+#include "GraphicControl.h"
+
+class TLabel : public TGraphicControl {
+ public:
+  TLabel(TForm& owner, QRect bounds, TAnchors anchors, QFont font, QColor color, std::string caption);
+
+  const std::string& Caption() const { return caption_; }
+  // A new text repaints the label's rectangle; the same text repaints nothing.
+  void SetCaption(const std::string& caption);
+
+  void Paint(QPainter& painter) const override;
+
+ private:
+  QFont font_;
+  QColor color_;
+  std::string caption_;
+};

@@ -1,0 +1,49 @@
+#include "Timer.h"
+
+#include <QTimerEvent>
+
+#include "Application.h"
+#include "Exceptions.h"
+
+TTimer::~TTimer() {
+  if (timerId_ != 0) killTimer(timerId_);
+}
+
+void TTimer::SetInterval(int interval) {
+  if (interval == interval_) return;
+  interval_ = interval;
+  UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  UpdateTimer();
+}
+
+void TTimer::SetOnTimer(std::function<void(TTimer*)> handler) {
+  onTimer_ = std::move(handler);
+  UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+  if (timerId_ != 0) killTimer(timerId_);
+  timerId_ = 0;
+  if (interval_ <= 0 || !enabled_ || !onTimer_) return;
+  timerId_ = startTimer(interval_);
+  // "Não há timers suficientes"
+  if (timerId_ == 0) throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
+}
+
+void TTimer::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timerId_ || inHandler_ || (Application && Application->Terminating())) return;
+  inHandler_ = true;
+  try {
+    onTimer_(this);
+  } catch (...) {
+    inHandler_ = false;
+    if (Application) Application->HandleException(this);
+    return;
+  }
+  inHandler_ = false;
+}

@@ -1,0 +1,32 @@
+// A repeating timer. Changing its interval, enabled state or handler re-arms it; it runs only with
+// an interval above 0, enabled and with a handler. A tick never starts inside the handling of the
+// previous one, and none starts once the program has been asked to end.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class TTimer : public QObject {
+ public:
+  TTimer() = default;
+  ~TTimer() override;
+
+  int Interval() const { return interval_; }
+  bool Enabled() const { return enabled_; }
+  // Each throws EOutOfResources when the system cannot start the timer.
+  void SetInterval(int interval);
+  void SetEnabled(bool enabled);
+  void SetOnTimer(std::function<void(TTimer*)> handler);
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void UpdateTimer();
+
+  int interval_ = 1000;
+  bool enabled_ = true;
+  std::function<void(TTimer*)> onTimer_;
+  int timerId_ = 0;
+  bool inHandler_ = false;
+};
