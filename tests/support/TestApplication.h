@@ -1,0 +1,44 @@
+// The program's application object on Qt's offscreen platform, with a primary screen of the
+// given size, for one test at a time.
+#pragma once
+
+#include <QSize>
+#include <memory>
+
+#include "Application.h"
+#include "TempFolder.h"
+
+class TestApplication {
+ public:
+  explicit TestApplication(QSize screen = QSize(1024, 768));
+  ~TestApplication();
+  TestApplication(const TestApplication&) = delete;
+  TestApplication& operator=(const TestApplication&) = delete;
+
+  // Handles events for `milliseconds`, or until `done` holds.
+  template <typename Predicate>
+  static bool RunUntil(Predicate done, int milliseconds);
+  static void RunFor(int milliseconds) {
+    RunUntil([] { return false; }, milliseconds);
+  }
+
+ private:
+  TempFolder folder_;
+  int argc_ = 1;
+  char name_[32];
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<TApplication> application_;
+};
+
+#include <QElapsedTimer>
+
+template <typename Predicate>
+bool TestApplication::RunUntil(Predicate done, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
