@@ -94,14 +94,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void TApplication::HandleException(const void* sender) {
+void TApplication::HandleException(const void* sender, std::exception_ptr error) {
   std::string message;
   try {
-    throw;
+    std::rethrow_exception(error);
   } catch (const EAbort&) {
     return;
-  } catch (const std::exception& error) {
-    message = error.what();
+  } catch (const std::exception& failure) {
+    message = failure.what();
   } catch (...) {
     message = "Unknown error";
   }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,9 @@ class TApplication : public QApplication {
   void Terminate();
   // Handles every pending event without waiting.
   void ProcessMessages();
-  // The general error report for the exception being handled; `sender` is the object whose
-  // handler failed.
-  void HandleException(const void* sender);
+  // The general error report for `error` (by default the exception being handled); `sender` is
+  // the object whose handler failed.
+  void HandleException(const void* sender, std::exception_ptr error = std::current_exception());
   // The fatal start-up report for the exception being handled, for errors that escape start-up.
   void ShowFatalReport();
   // Closes the report that `sender` raised, if it is still on screen.

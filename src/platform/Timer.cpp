@@ -1,5 +1,6 @@
 #include "Timer.h"
 
+#include <QMetaObject>
 #include <QTimerEvent>
 
 #include "Application.h"
@@ -41,9 +42,11 @@ void TTimer::timerEvent(QTimerEvent* event) {
   try {
     onTimer_(this);
   } catch (...) {
-    inHandler_ = false;
-    if (Application) Application->HandleException(this);
-    return;
+    // Reported once this tick has returned: the system does not fire a timer again while its
+    // own event is being handled, and ticks must go on under the report.
+    QMetaObject::invokeMethod(
+        this, [this, error = std::current_exception()] { Application->HandleException(this, error); },
+        Qt::QueuedConnection);
   }
   inHandler_ = false;
 }
