@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include "DialogWatcher.h"
@@ -191,3 +192,21 @@ TEST_P(ShowCommand, MaximisesOrMinimisesTheMainWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ShowCommand, testing::Values(3, 7, 10, 1));
+
+TEST_F(ApplicationLoop, TheFatalStartupReportNamesTheErrorAndTheProgram) {
+  try {
+    throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
+  } catch (...) {
+    Application->ShowFatalReport();
+  }
+  ASSERT_EQ(watcher_.Shown().size(), 1u);
+  const ShownDialog& report = watcher_.Shown()[0];
+  EXPECT_EQ(report.caption, "Application Error");
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8(
+                                     "^Exception EOutOfResources in module app_tests at 0x[0-9a-f]+\\.\\n"
+                                     "Não há timers suficientes\\.\\n$"))
+                  .match(report.text)
+                  .hasMatch())
+      << report.text.toStdString();
+  EXPECT_EQ(report.icon, QMessageBox::Critical);
+}
