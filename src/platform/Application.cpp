@@ -67,6 +67,7 @@ void TApplication::Run() {
   } else {
     mainForm_->show();
   }
+  notifier_.Ready();
   while (!terminated_) processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "ServiceNotifier.h"
 
 class QMessageBox;
 
@@ -48,6 +49,9 @@ class TApplication : public QApplication {
   // such request, so it keeps the default.
   int StartupShowCommand = 10;
 
+  // Tells a supervising service manager that the program's timers still tick.
+  void TimerTicked() const { notifier_.Alive(); }
+
   bool notify(QObject* receiver, QEvent* event) override;
 
  protected:
@@ -61,6 +65,7 @@ class TApplication : public QApplication {
   QWidget* mainForm_ = nullptr;
   bool quitPosted_ = false;
   bool terminated_ = false;
+  ServiceNotifier notifier_;
   QPointer<QMessageBox> report_;
   const void* reportSender_ = nullptr;
 };

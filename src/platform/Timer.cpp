@@ -49,4 +49,5 @@ void TTimer::timerEvent(QTimerEvent* event) {
         Qt::QueuedConnection);
   }
   inHandler_ = false;
+  if (Application) Application->TimerTicked();
 }
