@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "Field.h"
+#include "ScrambleText.h"
 #include "ZConnection.h"
 #include "ZQuery.h"
 
@@ -15,10 +16,6 @@ struct ConnectionSettings {
   std::string User_Name;
   std::string PassWord;  // in the clear
 };
-
-// Mode "C" scrambles, mode "D" unscrambles; any other mode, and the empty text, give the empty
-// text. Unscrambling a malformed text throws EConvertError.
-std::string ScrambleText(const std::string& mode, const std::string& text);
 
 // The running program's path with the extension ".ini".
 std::string SettingsPath();
