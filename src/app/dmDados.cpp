@@ -11,10 +11,12 @@
 
 TDados* Dados = nullptr;
 
-std::string SettingsPath() { return ChangeFileExt(ProgramFilePath(), ".ini"); }
+std::string SettingsPath() {
+  return ChangeFileExt(ProgramFilePath(), ".ini");
+}
 
 void CreateDefaultSettings(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return;
   TIniFile ini(path);
   ini.WriteString("HostName", "HostName", "localhost");
@@ -56,7 +58,8 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
     Conexao.SetConnected(true);
   } catch (const Exception& error) {
     // "Não foi possível Conectar ao Banco de Dados!"
-    MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(), TMsgDlgType::mtWarning);
+    MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),
+               TMsgDlgType::mtWarning);
     Application->Terminate();
   }
 }

@@ -23,13 +23,19 @@ QFont DesignFont(const char* family, int characterHeight) {
   return font;
 }
 
-QFont HeadingFont() { return DesignFont("Arial", 48); }
-QFont NumberFont() { return DesignFont("Arial Black", 120); }
+QFont HeadingFont() {
+  return DesignFont("Arial", 48);
+}
+QFont NumberFont() {
+  return DesignFont("Arial Black", 120);
+}
 
 const char* const Heading = "PEDIDO";
 const char* const NoOrder = "----";
 
-QImage Background() { return QImage(QStringLiteral(":/painel/background.jpg")); }
+QImage Background() {
+  return QImage(QStringLiteral(":/painel/background.jpg"));
+}
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 namespace {
 
 bool IsConnectionLost(unsigned errorCode) {
-  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST || errorCode == CR_SERVER_LOST_EXTENDED;
+  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST ||
+         errorCode == CR_SERVER_LOST_EXTENDED;
 }
 
 std::string TrimBlanks(std::string text) {
@@ -33,8 +34,8 @@ void TZConnection::Connect() {
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
   library_->options(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
 
-  if (!library_->real_connect(handle.get(), HostName.c_str(), User.c_str(), Password.c_str(), Database.c_str(),
-                              static_cast<unsigned>(Port), nullptr, 0)) {
+  if (!library_->real_connect(handle.get(), HostName.c_str(), User.c_str(), Password.c_str(),
+                              Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
     ThrowLastError(handle.get(), "Cannot connect to SQL server");
   }
   handle_ = std::move(handle);
@@ -44,7 +45,8 @@ ResultHandle TZConnection::Execute(const std::string& statement) {
   SetConnected(true);
   MYSQL* handle = handle_.get();
   try {
-    if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle, nullptr);
+    if (library_->real_query(handle, statement.data(), statement.size()) != 0)
+      ThrowLastError(handle, nullptr);
     ResultHandle result(library_->store_result(handle), ResultFreer{library_});
     if (!result && library_->field_count(handle) != 0) ThrowLastError(handle, nullptr);
     return result;

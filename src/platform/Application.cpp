@@ -33,7 +33,8 @@ std::string ReportText(const std::string& message) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(ApplicationTitleFrom(ToAnsi(QString::fromLocal8Bit(ProgramFilePath())))) {
+    : QApplication(argc, argv),
+      title_(ApplicationTitleFrom(ToAnsi(QString::fromLocal8Bit(ProgramFilePath())))) {
   Application = this;
   // The Windows fonts of the design, resolved to the metric-compatible and the heavy free fonts
   // that scripts/setup installs.
@@ -76,7 +77,9 @@ void TApplication::Terminate() {
   postEvent(this, new QEvent(QuitRequest));
 }
 
-void TApplication::ProcessMessages() { processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+  processEvents(QEventLoop::AllEvents);
+}
 
 bool TApplication::event(QEvent* event) {
   if (event->type() != QuitRequest) return QApplication::event(event);

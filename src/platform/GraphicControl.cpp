@@ -14,4 +14,6 @@ void TGraphicControl::SetBounds(QRect bounds) {
   Invalidate();
 }
 
-void TGraphicControl::Invalidate() const { owner_.update(bounds_); }
+void TGraphicControl::Invalidate() const {
+  owner_.update(bounds_);
+}

@@ -7,6 +7,10 @@ TImage::TImage(TForm& owner, QRect bounds, TAnchors anchors, QImage picture)
   SetBounds(bounds);
 }
 
-void TImage::SetBounds(QRect bounds) { TGraphicControl::SetBounds(QRect(bounds.topLeft(), picture_.size())); }
+void TImage::SetBounds(QRect bounds) {
+  TGraphicControl::SetBounds(QRect(bounds.topLeft(), picture_.size()));
+}
 
-void TImage::Paint(QPainter& painter) const { painter.drawImage(Left(), Top(), picture_); }
+void TImage::Paint(QPainter& painter) const {
+  painter.drawImage(Left(), Top(), picture_);
+}

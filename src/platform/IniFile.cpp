@@ -67,7 +67,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     } else if (const auto entry = inSection ? EntryOf(line) : std::nullopt;
                entry && SameName(entry->key, key)) {
       auto value = entry->value;
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+          value.back() == value.front())
         value = value.substr(1, value.size() - 2);
       return std::string(value.substr(0, MaxValueLength));
     }

@@ -21,7 +21,8 @@ LineText WithoutMnemonics(const QString& line) {
   for (qsizetype i = 0; i < line.size(); ++i) {
     if (line[i] == QLatin1Char('&') && i + 1 < line.size()) {
       ++i;
-      if (line[i] != QLatin1Char('&')) result.underlines.append({static_cast<int>(result.text.size()), 1, underline});
+      if (line[i] != QLatin1Char('&'))
+        result.underlines.append({static_cast<int>(result.text.size()), 1, underline});
     }
     result.text.append(line[i]);
   }
@@ -31,7 +32,10 @@ LineText WithoutMnemonics(const QString& line) {
 }  // namespace
 
 TLabel::TLabel(TForm& owner, QRect bounds, TAnchors anchors, QFont font, QColor color, std::string caption)
-    : TGraphicControl(owner, bounds, anchors), font_(std::move(font)), color_(color), caption_(std::move(caption)) {}
+    : TGraphicControl(owner, bounds, anchors),
+      font_(std::move(font)),
+      color_(color),
+      caption_(std::move(caption)) {}
 
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;

@@ -47,7 +47,9 @@ class FailingModule : public TDataModule {
 
 class UnbuildableForm : public TForm {
  public:
-  UnbuildableForm() : TForm(QSize(10, 10), Qt::gray) { throw EOutOfResources("N\xE3o h\xE1 timers suficientes"); }
+  UnbuildableForm() : TForm(QSize(10, 10), Qt::gray) {
+    throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
+  }
 };
 
 }  // namespace
@@ -57,8 +59,9 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopInLowerCaseAfterTheFirst
     const char* path;
     const char* title;
   } cases[] = {
-      {"C:\\Painel\\BOARD.V2.EXE", "Board"}, {"/opt/orders.exe", "orders"}, {"/opt/painel/painel", "painel"},
-      {"/opt/PAINEL", "Painel"},             {"/a.b/\xC1RVORE.bin", "\xC1rvore"}, {"/opt/.hidden", ""},
+      {"C:\\Painel\\BOARD.V2.EXE", "Board"}, {"/opt/orders.exe", "orders"},
+      {"/opt/painel/painel", "painel"},      {"/opt/PAINEL", "Painel"},
+      {"/a.b/\xC1RVORE.bin", "\xC1rvore"},   {"/opt/.hidden", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitleFrom(c.path), c.title) << c.path;
 }
@@ -68,9 +71,17 @@ TEST(ReportText, AppendsAFullStopAfterCharactersAboveIt) {
     const char* message;
     const char* shown;
   } cases[] = {
-      {"Falhou", "Falhou."}, {"Erro 42", "Erro 42."}, {"Pergunta?", "Pergunta?."}, {"Campo:", "Campo:."},
-      {"Fim.", "Fim."},      {"Fim!", "Fim!"},         {"(x)", "(x)"},             {"linha\r\n", "linha\r\n"},
-      {"espa\xE7o ", "espa\xE7o "}, {"", ""},          {"\xE9", "\xE9."},
+      {"Falhou", "Falhou."},
+      {"Erro 42", "Erro 42."},
+      {"Pergunta?", "Pergunta?."},
+      {"Campo:", "Campo:."},
+      {"Fim.", "Fim."},
+      {"Fim!", "Fim!"},
+      {"(x)", "(x)"},
+      {"linha\r\n", "linha\r\n"},
+      {"espa\xE7o ", "espa\xE7o "},
+      {"", ""},
+      {"\xE9", "\xE9."},
   };
   for (const auto& c : cases) EXPECT_EQ(ReportText(c.message), c.shown) << c.message;
 }
@@ -143,7 +154,8 @@ TEST_F(ApplicationLoop, OneReportAtATimeWhileTicksGoOnAndASucceedingTickClosesIt
     Application->WithdrawReport(&form->timer);
   });
   form->show();
-  ASSERT_TRUE(TestApplication::RunUntil([&] { return form->ticks >= 10 && DialogWatcher::OpenCount() == 0; }, 5000))
+  ASSERT_TRUE(
+      TestApplication::RunUntil([&] { return form->ticks >= 10 && DialogWatcher::OpenCount() == 0; }, 5000))
       << "ticks go on under the report, and the first good one closes it";
   EXPECT_EQ(mostOpen, 1);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
@@ -202,9 +214,9 @@ TEST_F(ApplicationLoop, TheFatalStartupReportNamesTheErrorAndTheProgram) {
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   const ShownDialog& report = watcher_.Shown()[0];
   EXPECT_EQ(report.caption, "Application Error");
-  EXPECT_TRUE(QRegularExpression(QString::fromUtf8(
-                                     "^Exception EOutOfResources in module app_tests at 0x[0-9a-f]+\\.\\n"
-                                     "Não há timers suficientes\\.\\n$"))
+  EXPECT_TRUE(QRegularExpression(
+                  QString::fromUtf8("^Exception EOutOfResources in module app_tests at 0x[0-9a-f]+\\.\\n"
+                                    "Não há timers suficientes\\.\\n$"))
                   .match(report.text)
                   .hasMatch())
       << report.text.toStdString();

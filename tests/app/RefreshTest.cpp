@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
-
-#include <QTimer>
 
 #include "DialogWatcher.h"
 #include "TestApplication.h"
@@ -21,7 +20,8 @@ class Refresh : public testing::Test {
     if (!testserver::Available()) GTEST_SKIP() << "no private MariaDB server";
     testserver::CreateStandardOrderTable("PAINEL");
     std::filesystem::remove_all(SettingsPath());
-    std::ofstream(SettingsPath()) << "[HostName]\nHostName=" << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
+    std::ofstream(SettingsPath()) << "[HostName]\nHostName="
+                                  << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
                                   << "\n[DataBase]\nDataBase=PAINEL\n[User_Name]\nUser_Name=root\n";
     application_ = std::make_unique<TestApplication>();
     watcher_ = std::make_unique<DialogWatcher>();
@@ -88,8 +88,9 @@ TEST_F(Refresh, NumbersMoveUpWhenTheOldestLeaves) {
 }
 
 TEST_F(Refresh, BlankAndLongNumbers) {
-  Insert("(NULL, '2026-01-01 10:01', 'TELA'), ('', '2026-01-01 10:02', 'TELA'),"
-         "('12345678901234567890', '2026-01-01 10:03', 'TELA')");
+  Insert(
+      "(NULL, '2026-01-01 10:01', 'TELA'), ('', '2026-01-01 10:02', 'TELA'),"
+      "('12345678901234567890', '2026-01-01 10:03', 'TELA')");
   Tick();
   EXPECT_EQ(Cells(), (Texts{"", "", "123456789012345", "----"}));
 }

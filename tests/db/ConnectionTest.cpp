@@ -44,8 +44,10 @@ TEST_F(Connection, ConnectsWithTheSettingsAndReportsRefusals) {
       {"localhost", "painel", "segredo", "BANCO", ""},
       {"localhost", "painel", "errada", "BANCO",
        "SQL Error: Access denied for user 'painel'@'localhost' (using password: YES)"},
-      {"localhost", "painel", "", "BANCO", "SQL Error: Access denied for user 'painel'@'localhost' (using password: NO)"},
-      {"localhost", "painel", "segredo", "NADA", "SQL Error: Access denied for user 'painel'@'localhost' to database 'NADA'"},
+      {"localhost", "painel", "", "BANCO",
+       "SQL Error: Access denied for user 'painel'@'localhost' (using password: NO)"},
+      {"localhost", "painel", "segredo", "NADA",
+       "SQL Error: Access denied for user 'painel'@'localhost' to database 'NADA'"},
       {"localhost", "root", "", "NADA", "SQL Error: Unknown database 'NADA'"},
   };
   for (const auto& c : cases) {
@@ -97,7 +99,8 @@ TEST(ClientLibrary, NamesEveryFileTriedWhenNoneLoads) {
     connection.SetConnected(true);
     ADD_FAILURE() << "connected without a client library";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "None of the dynamic libraries can be found: libnone51.so, libnone50.so, libnone.so");
+    EXPECT_EQ(error.Message(),
+              "None of the dynamic libraries can be found: libnone51.so, libnone50.so, libnone.so");
   }
   EXPECT_FALSE(connection.Connected());
 }

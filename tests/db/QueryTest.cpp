@@ -25,7 +25,8 @@ class OrderQuery : public testing::Test {
     std::vector<std::string> texts;
     auto& query = dados_.qManut;
     query.First();
-    for (int i = 0; i < query.RecordCount(); ++i, query.Next()) texts.push_back(dados_.qManutPEDIDO.AsString());
+    for (int i = 0; i < query.RecordCount(); ++i, query.Next())
+      texts.push_back(dados_.qManutPEDIDO.AsString());
     query.First();
     return texts;
   }
@@ -47,7 +48,8 @@ class OrderQuery : public testing::Test {
 }  // namespace
 
 TEST_F(OrderQuery, StatementTextIsExact) {
-  EXPECT_EQ(dados_.qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4");
+  EXPECT_EQ(dados_.qManut.SQL(),
+            "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4");
   EXPECT_EQ(dados_.qManut.SQL().size(), 77u);
 }
 
@@ -56,18 +58,21 @@ TEST_F(OrderQuery, DeliversTheFourOldestFlaggedRowsOldestFirst) {
   EXPECT_EQ(dados_.qManut.RecordCount(), 0);
   EXPECT_EQ(dados_.qManutPEDIDO.AsString(), "");
 
-  Insert("('105', '2026-01-01 10:05', 'TELA'), ('101', '2026-01-01 10:01', 'TELA'),"
-         "('999', '2026-01-01 09:00', 'PRONTO'), ('103', '2026-01-01 10:03', 'TELA'),"
-         "('102', '2026-01-01 10:02', 'tela'), ('106', '2026-01-01 10:06', 'TELA'),"
-         "('104', '2026-01-01 10:04', NULL)");
+  Insert(
+      "('105', '2026-01-01 10:05', 'TELA'), ('101', '2026-01-01 10:01', 'TELA'),"
+      "('999', '2026-01-01 09:00', 'PRONTO'), ('103', '2026-01-01 10:03', 'TELA'),"
+      "('102', '2026-01-01 10:02', 'tela'), ('106', '2026-01-01 10:06', 'TELA'),"
+      "('104', '2026-01-01 10:04', NULL)");
   dados_.qManut.Refresh();
   // 'tela' matches too: the server compares without regard to case.
   EXPECT_EQ(Pedidos(), (Texts{"101", "102", "103", "105"}));
 }
 
 TEST_F(OrderQuery, EqualTimesComeInTheServersOrder) {
-  Insert("('A', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', 'TELA'),"
-         "('D', '2026-01-01 10:00', 'TELA'), ('E', '2026-01-01 10:00', 'TELA')");
+  Insert(
+      "('A', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', "
+      "'TELA'),"
+      "('D', '2026-01-01 10:00', 'TELA'), ('E', '2026-01-01 10:00', 'TELA')");
   dados_.qManut.Open();
   const Texts texts = Pedidos();
   EXPECT_EQ(texts.size(), 4u);
@@ -75,8 +80,9 @@ TEST_F(OrderQuery, EqualTimesComeInTheServersOrder) {
 }
 
 TEST_F(OrderQuery, TextsAreCutTo15CharactersAndNullIsEmpty) {
-  Insert("('12345678901234567890', '2026-01-01 10:01', 'TELA'), ('42  ', '2026-01-01 10:02', 'TELA'),"
-         "(NULL, '2026-01-01 10:03', 'TELA'), ('', '2026-01-01 10:04', 'TELA')");
+  Insert(
+      "('12345678901234567890', '2026-01-01 10:01', 'TELA'), ('42  ', '2026-01-01 10:02', 'TELA'),"
+      "(NULL, '2026-01-01 10:03', 'TELA'), ('', '2026-01-01 10:04', 'TELA')");
   dados_.qManut.Open();
   EXPECT_EQ(Pedidos(), (Texts{"123456789012345", "42  ", "", ""}));
   dados_.qManut.Next();
@@ -90,8 +96,9 @@ TEST_F(OrderQuery, TextsAreCutTo15CharactersAndNullIsEmpty) {
 }
 
 TEST_F(OrderQuery, TextsStaySingleByte) {
-  testserver::Sql("INSERT INTO PEDIDOS.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) "
-                  "VALUES (CONVERT(_utf8mb4 'Jo\xC3\xA3o \xE2\x82\xAC' USING latin1), '2026-01-01 10:00', 'TELA')");
+  testserver::Sql(
+      "INSERT INTO PEDIDOS.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) "
+      "VALUES (CONVERT(_utf8mb4 'Jo\xC3\xA3o \xE2\x82\xAC' USING latin1), '2026-01-01 10:00', 'TELA')");
   dados_.qManut.Open();
   EXPECT_EQ(dados_.qManutPEDIDO.AsString(), "Jo\xE3o \x80");
 }
@@ -107,7 +114,9 @@ TEST_F(OrderQuery, OpenRunsOnceAndRefreshRunsEveryTime) {
 }
 
 TEST_F(OrderQuery, RefreshKeepsTheCurrentRowWhileItStays) {
-  Insert("('A', '2026-01-01 10:01', 'TELA'), ('B', '2026-01-01 10:02', 'TELA'), ('C', '2026-01-01 10:03', 'TELA')");
+  Insert(
+      "('A', '2026-01-01 10:01', 'TELA'), ('B', '2026-01-01 10:02', 'TELA'), ('C', '2026-01-01 10:03', "
+      "'TELA')");
   dados_.qManut.Open();
   dados_.qManut.Next();
   ASSERT_EQ(dados_.qManutPEDIDO.AsString(), "B");
@@ -180,12 +189,14 @@ TEST_F(OrderQuery, ColumnKindsAreCheckedWhenOpening) {
 }
 
 TEST_F(OrderQuery, ColumnsAreFoundWithoutRegardToCaseAndMissingOnesFail) {
-  testserver::CreateOrderTable("PEDIDOS", "id_senha INT, extra INT, Pedido VARCHAR(20), data_hora DATETIME, status CHAR(4)");
+  testserver::CreateOrderTable(
+      "PEDIDOS", "id_senha INT, extra INT, Pedido VARCHAR(20), data_hora DATETIME, status CHAR(4)");
   testserver::Sql("INSERT INTO PEDIDOS.SENHA_PEDIDO VALUES (1, 7, '77', '2026-01-01 10:00', 'TELA')");
   EXPECT_EQ(OpenError(), "");
   EXPECT_EQ(dados_.qManutPEDIDO.AsString(), "77");
 
-  testserver::CreateOrderTable("PEDIDOS", "ID INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)");
+  testserver::CreateOrderTable("PEDIDOS",
+                               "ID INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)");
   dados_.qManut.Close();
   EXPECT_EQ(OpenError(), "qManut: Field 'ID_SENHA' not found");
 

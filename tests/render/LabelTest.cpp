@@ -67,7 +67,8 @@ class PaintRecorder : public QObject {
 TEST_F(LabelText, AnAmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
   const QRect plain = WhiteBox(Draw("AB"), cell_);
   const QImage underlined = Draw("A&B");
-  const QRect letters = WhiteBox(underlined, QRect(cell_.left(), cell_.top(), cell_.width(), plain.bottom() - cell_.top()));
+  const QRect letters =
+      WhiteBox(underlined, QRect(cell_.left(), cell_.top(), cell_.width(), plain.bottom() - cell_.top()));
   EXPECT_NEAR(letters.left(), plain.left(), 1) << "the letters stand as without the ampersand";
   EXPECT_NEAR(letters.width(), plain.width(), 1);
   const QRect underline = WhiteBox(underlined, QRect(cell_.left(), plain.bottom() + 1, cell_.width(), 40));

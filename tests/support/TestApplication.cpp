@@ -15,4 +15,6 @@ TestApplication::TestApplication(QSize screen) {
   application_ = std::make_unique<TApplication>(argc_, argv_);
 }
 
-TestApplication::~TestApplication() { application_.reset(); }
+TestApplication::~TestApplication() {
+  application_.reset();
+}

@@ -2,6 +2,8 @@
 // given size, for one test at a time.
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSize>
 #include <memory>
 
@@ -29,8 +31,6 @@ class TestApplication {
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<TApplication> application_;
 };
-
-#include <QElapsedTimer>
 
 template <typename Predicate>
 bool TestApplication::RunUntil(Predicate done, int milliseconds) {

@@ -26,12 +26,17 @@ void RunScript(const std::string& verb) {
 
 }  // namespace
 
-bool Available() { return !Environment("MYSQL_UNIX_PORT").empty(); }
-bool TcpAvailable() { return Environment("PAINEL_TEST_TCP") == "1"; }
+bool Available() {
+  return !Environment("MYSQL_UNIX_PORT").empty();
+}
+bool TcpAvailable() {
+  return Environment("PAINEL_TEST_TCP") == "1";
+}
 
 void Sql(const std::string& statements) {
   std::unique_ptr<MYSQL, Closer> handle(mysql_init(nullptr));
-  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr, CLIENT_MULTI_STATEMENTS))
+  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr,
+                          CLIENT_MULTI_STATEMENTS))
     throw std::runtime_error(mysql_error(handle.get()));
   if (mysql_query(handle.get(), statements.c_str()) != 0) throw std::runtime_error(mysql_error(handle.get()));
   do {
@@ -52,7 +57,11 @@ void CreateStandardOrderTable(const std::string& database) {
                    "DATA_HORA DATETIME, STATUS VARCHAR(10)");
 }
 
-void Stop() { RunScript("stop"); }
-void Start() { RunScript("start"); }
+void Stop() {
+  RunScript("stop");
+}
+void Start() {
+  RunScript("start");
+}
 
 }  // namespace testserver

@@ -70,8 +70,8 @@ TEST(ScrambleText, Codes0And255DependOnThePrecedingValue) {
 }
 
 TEST(ScrambleText, OddLengths) {
-  const std::string two = ScrambleText("C", "ab");   // 6 digits
-  EXPECT_EQ(ScrambleText("D", two + "7"), "ab");     // the unpaired last digit is ignored
+  const std::string two = ScrambleText("C", "ab");  // 6 digits
+  EXPECT_EQ(ScrambleText("D", two + "7"), "ab");    // the unpaired last digit is ignored
   EXPECT_EQ(ScrambleText("D", two.substr(0, 3)).size(), 1u) << "a lone third digit is a pair of its own";
   EXPECT_EQ(ScrambleText("D", two.substr(0, 5)), "a");
 }

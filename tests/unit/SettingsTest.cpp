@@ -50,8 +50,10 @@ TEST(Settings, FirstStartWritesTheDefaultsInOrderAndReadsThemBack) {
   const std::string contents = Contents(path);
   const std::string scrambled = PassWordEntry(contents);
   EXPECT_TRUE(std::regex_match(scrambled, std::regex("[0-9A-F]{14}"))) << scrambled;
-  EXPECT_EQ(contents, "[HostName]\r\nHostName=localhost\r\n[DataBase]\r\nDataBase=BANCO\r\n"
-                      "[User_Name]\r\nUser_Name=root\r\n[PassWord]\r\nPassWord=" + scrambled + "\r\n");
+  EXPECT_EQ(contents,
+            "[HostName]\r\nHostName=localhost\r\n[DataBase]\r\nDataBase=BANCO\r\n"
+            "[User_Name]\r\nUser_Name=root\r\n[PassWord]\r\nPassWord=" +
+                scrambled + "\r\n");
 
   const ConnectionSettings settings = ReadConnectionSettings(path);
   EXPECT_EQ(settings.HostName, "localhost");
