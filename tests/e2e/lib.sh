@@ -138,8 +138,8 @@ wait_exit() {
 # ---------------------------------------------------------------------------------------------
 # X server
 
-# start_x WIDTHxHEIGHT: an Xvfb on a free display number of its own choosing; sets DISPLAY,
-# SCREEN_W, SCREEN_H, XVFB_PID.
+# start_x WIDTHxHEIGHT: an Xvfb on a free display number of its own choosing; sets DISPLAY and
+# XVFB_PID.
 start_x() {
   local size=$1 numberfile=$e2e_tmp/display.$RANDOM
   : >"$numberfile"
@@ -147,10 +147,9 @@ start_x() {
   XVFB_PID=$!
   e2e_pids+=("$XVFB_PID")
   poll 10 grep -q . "$numberfile" || die "Xvfb did not start: $(tail -n 5 "$e2e_tmp/xvfb.log")"
-  export DISPLAY=:$(head -n 1 "$numberfile")
+  DISPLAY=:$(head -n 1 "$numberfile")
+  export DISPLAY
   poll 10 xdpyinfo >/dev/null 2>&1 || die "Xvfb on $DISPLAY does not answer"
-  SCREEN_W=${size%x*}
-  SCREEN_H=${size#*x}
 }
 
 stop_x() {
@@ -175,8 +174,6 @@ make_db() {
       PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10));" || die "cannot create database $1"
   at_exit sql -e "'DROP DATABASE IF EXISTS $1'"
 }
-
-tcp_args() { [ "${PAINEL_TEST_TCP:-0}" = 1 ] && echo --tcp; }
 
 server_up() { sql -e 'SELECT 1' >/dev/null 2>&1; }
 
@@ -236,6 +233,7 @@ geometry() {
 frameless() {
   local hints fields
   hints=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null) || return 1
+  [[ "$hints" == *=* ]] || return 1
   IFS=', ' read -r -a fields <<<"${hints#*= }"
   [ "${#fields[@]}" -ge 3 ] && (((fields[0] & 2) && fields[2] == 0))
 }
@@ -279,7 +277,7 @@ screenshot() {
 }
 
 # pixel FILE X Y: the colour of a pixel as RRGGBB.
-pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: 2>/dev/null; }
+pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]\n" info: 2>/dev/null; }
 
 # The number labels' design rectangles at 1024x768, upper left, upper right, lower left, lower
 # right. Only their first 390 columns are read: the left ones reach over the vertical white bar,

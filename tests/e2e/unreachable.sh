@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A database that cannot be reached at start: the warning box titled "Aviso" comes before any
+# panel window; after Enter the program ends by itself with exit code 0, without a refresh (which
+# would fail and raise a report box titled "painel").
+source "$(dirname "$0")/lib.sh"
+
+start_x 1024x768
+
+# unreachable CASE HOST DATABASE
+unreachable() {
+  local case=$1 program aviso
+  program=$(install_panel "$case" "$3" "$2")
+  start_panel "$program"
+  if ! poll 10 has_box Aviso; then
+    fail "$case: no box titled Aviso within 10 s (painel windows: $(visible_named painel | wc -l))"
+    kill "$PANEL_PID"
+    return
+  fi
+  expect "$case: the Aviso box comes before any panel window" 0 "$(visible_named painel | wc -l)"
+  expect "$case: one Aviso box" 1 "$(box_count Aviso)"
+  aviso=$(boxes Aviso)
+  key_to "$aviso" Return
+
+  # Watch for report boxes while waiting for the end.
+  local reports=0
+  ended_without_report() {
+    [ "$(box_count painel)" -eq 0 ] || reports=1
+    ended "$PANEL_PID"
+  }
+  if poll 10 ended_without_report; then
+    wait_exit "$PANEL_PID" 1
+    expect "$case: the program ends by itself after Enter, with exit code 0" 0 "$EXIT_CODE"
+  else
+    fail "$case: the program still runs 10 s after Enter on the Aviso box"
+  fi
+  expect "$case: no refresh report before the end" 0 "$reports"
+}
+
+sql -e "DROP DATABASE IF EXISTS E2E_unreachable_missing"
+unreachable missing-database localhost E2E_unreachable_missing
+if [ "${PAINEL_TEST_TCP:-0}" = 1 ]; then
+  # Inside the tests' own network namespace nothing listens on 127.0.0.2:3306.
+  unreachable refused-host 127.0.0.2 E2E_unreachable_missing
+fi
+
+finish
