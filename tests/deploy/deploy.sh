@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The installed form of painel, as far as a machine without a booted systemd, a console or a GPU
+# can check it:
+#   1. the Debian package that cpack builds: name, version, dependencies, file list, maintainer
+#      scripts;
+#   2. its systemd units, through systemd-analyze verify;
+#   3. `cmake --install` into a folder of its own, and the units' system component via DESTDIR;
+#   4. the installed program under cage's headless backend, as an unprivileged user, in a folder
+#      laid out as the package's postinst lays out /opt/painel: the first start writes painel.ini
+#      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server it
+#      tells a supervisor READY=1 and then WATCHDOG=1 as systemd's notify socket would receive
+#      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
+#
+#   tests/deploy/deploy.sh [BUILD_DIR]     BUILD_DIR: PAINEL_BUILD_DIR, else build
+#
+# Check 4 needs cage, Xwayland and Qt's wayland plugin; without them it is skipped (exit 77) once
+# checks 1 to 3 have passed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${1:-${PAINEL_BUILD_DIR:-$root/build}}")
+started=$SECONDS
+
+say() { echo "deploy: $*"; }
+fail() { echo "deploy: FAIL: $*" >&2; exit 1; }
+[ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build folder"
+
+work=$(mktemp -d /tmp/painel-deploy.XXXXXX)
+chmod 755 "$work"  # check 4 runs the panel as an unprivileged user that must reach its files
+pids=()
+cage_pid=
+cleanup() {
+  [ -z "$cage_pid" ] || stop_cage || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  "$root/scripts/mariadb-private" stop "$work/db" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+# --- 1. the package -----------------------------------------------------------------------------
+say "building the package with cpack"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/cpack/painel_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single painel_*.deb: ${debs[*]}"
+deb=${debs[0]}
+say "built $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+# The package names of a relation field, one a line, without versions or alternatives.
+relations() { field "$1" | tr ',|' '\n\n' | sed 's/(.*)//; s/^ *//; s/ *$//' | sed '/^$/d'; }
+expect_relation() {
+  relations "$1" | grep -qx "$2" || fail "$1 lacks $2: $(field "$1")"
+}
+
+[ "$(field Package)" = painel ] || fail "package name $(field Package)"
+case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field Version), project $version" ;; esac
+[ "$(field Section)" = misc ] || fail "section $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+[ -n "$(field Description)" ] || fail "no description"
+for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato \
+         libqt6widgets6 libqt6gui6 libqt6core6 libc6; do  # the last four from dpkg-shlibdeps
+  expect_relation Depends "$p"
+done
+expect_relation Recommends cage
+say "Depends: $(field Depends)"
+say "Recommends: $(field Recommends)"
+
+dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' >"$work/files"
+expect_file() {  # mode owner path
+  grep -qxF -e "$1 $2 $3" "$work/files" || fail "the package lacks $3 as $1 $2: $(grep " $3\$" "$work/files" || echo absent)"
+}
+expect_file -rwxr-xr-x root/root ./opt/painel/painel
+expect_file -rwxr-xr-x root/root ./opt/painel/painel-senha
+expect_file -rw-r--r-- root/root ./lib/systemd/system/painel.service
+expect_file -rw-r--r-- root/root ./lib/systemd/system/painel-xorg.service
+expect_file -rwxr-xr-x root/root ./opt/painel/share/xsession/painel-xsession
+# The first start writes the settings file; one shipped in the package would never be completed.
+! grep -q 'painel\.ini' "$work/files" || fail "the package ships a settings file"
+
+mkdir "$work/control"
+dpkg-deb -e "$deb" "$work/control"
+for script in postinst prerm postrm; do
+  [ -x "$work/control/$script" ] || fail "no executable $script"
+  sh -n "$work/control/$script" || fail "$script is not valid sh"
+done
+grep -q 'adduser --system' "$work/control/postinst" || fail "postinst creates no system user"
+grep -q 'systemctl enable painel.service' "$work/control/postinst" || fail "postinst does not enable the service"
+grep -q 'systemctl stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
+
+dpkg-deb -x "$deb" "$work/deb"
+unit="$work/deb/lib/systemd/system/painel.service"
+grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
+for line in Type=notify NotifyAccess=all WatchdogSec=60 TimeoutStartSec=120 Restart=always RestartSec=2 \
+            User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland; do
+  grep -qx "$line" "$unit" || fail "painel.service lacks $line"
+done
+
+# --- 2. the units -------------------------------------------------------------------------------
+if command -v systemd-analyze >/dev/null 2>&1; then
+  mkdir "$work/units"
+  for name in painel.service painel-xorg.service; do
+    # verify also wants each command to exist; a missing cage or xinit is the machine's matter,
+    # not the unit's.
+    sed -e 's|/usr/bin/cage |/bin/true |; s|/usr/bin/xinit |/bin/true |' "$work/deb/lib/systemd/system/$name" >"$work/units/$name"
+    [ ! -x /usr/bin/cage ] || [ $name != painel.service ] || cp "$work/deb/lib/systemd/system/$name" "$work/units/$name"
+    [ ! -x /usr/bin/xinit ] || [ $name != painel-xorg.service ] || cp "$work/deb/lib/systemd/system/$name" "$work/units/$name"
+    if ! out=$(cd "$work/units" && systemd-analyze verify --man=no "$work/units/$name" 2>&1) || [ -n "$out" ]; then
+      fail "systemd-analyze verify $name: $out"
+    fi
+  done
+  say "systemd-analyze verify: both units clean"
+else
+  say "systemd-analyze is not installed; units not verified"
+fi
+
+# --- 3. cmake --install -------------------------------------------------------------------------
+prefix="$work/opt/painel"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
+for f in painel painel-senha share/xsession/painel-xsession; do
+  [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "cmake --install: no executable $prefix/$f"
+done
+for f in share/systemd/painel.service share/systemd/painel-xorg.service share/xsession/painel.desktop; do
+  [ -f "$prefix/$f" ] || fail "cmake --install: no $prefix/$f"
+done
+[ ! -e "$prefix/painel.ini" ] || fail "cmake --install wrote a settings file"
+grep -qx "ExecStart=/usr/bin/cage -d -- $prefix/painel" "$prefix/share/systemd/painel.service" ||
+  fail "the installed unit does not name $prefix/painel"
+grep -qx "exec $prefix/painel" "$prefix/share/xsession/painel-xsession" || fail "the X session does not start $prefix/painel"
+# A plain install stays inside its folder.
+outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
+[ -z "$outside" ] || fail "cmake --install wrote outside $prefix: $outside"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/painel --component system >"$work/install-system.log" 2>&1 ||
+  { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
+grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$work/stage/lib/systemd/system/painel.service" ||
+  fail "cmake --install --component system: no unit in <DESTDIR>/lib/systemd/system"
+say "cmake --install: $prefix holds painel, painel-senha and share/; the system component holds the units"
+
+# --- 4. under cage ------------------------------------------------------------------------------
+skip=
+command -v cage >/dev/null 2>&1 || skip="cage is not installed"
+[ -n "$skip" ] || [ -x /usr/bin/Xwayland ] || skip="Xwayland is not installed (cage 0.1.4 does not start without it)"
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null || skip=${skip:-"Qt's wayland plugin (qt6-wayland) is not installed"}
+command -v python3 >/dev/null 2>&1 || skip=${skip:-"python3 is not installed"}
+if [ -n "$skip" ]; then
+  say "SKIP the run under cage: $skip"
+  exit 77
+fi
+
+# cage refuses to run as root; as root, run it as nobody, in a folder laid out as postinst does.
+run_as=()
+user=$(id -un)
+group=$(id -gn)
+if [ "$(id -u)" -eq 0 ]; then
+  user=nobody
+  group=$(id -gn nobody)
+  run_as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+  chown "root:$group" "$prefix"
+  chmod 1775 "$prefix"
+fi
+mkdir -m 700 "$work/run"
+[ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
+
+"$root/scripts/mariadb-private" start "$work/db" >/dev/null
+sql() { "$root/scripts/mariadb-private" sql "$work/db" "$@"; }
+sql <<'SQL'
+CREATE DATABASE BANCO;
+CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
+  DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
+INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('42', NOW(), 'TELA');
+SQL
+
+start_cage() {  # log file; a clean environment as a service would have, plus the notify socket
+  env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$work/run" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
+    MYSQL_UNIX_PORT="$work/db/mysqld.sock" ${NOTIFY_SOCKET:+NOTIFY_SOCKET="$NOTIFY_SOCKET"} \
+    "${run_as[@]}" cage -d -- "$prefix/painel" >"$1" 2>&1 &
+  cage_pid=$!
+}
+# As the unit's ExecStop does: end painel, then cage ends by itself. Sets cage_rc.
+stop_cage() {
+  local pid=$cage_pid
+  cage_pid=
+  cage_rc=0
+  pkill -TERM -P "$pid" -x painel || true
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$pid" 2>/dev/null || kill -TERM "$pid"
+  wait "$pid" || cage_rc=$?
+}
+skip_if_no_backend() {  # log file
+  if grep -q -e 'Unable to create the wlroots backend' -e 'Unable to create the wlroots renderer' \
+             -e 'Cannot create XWayland server' -e 'Unable to drop root' "$1"; then
+    say "SKIP the run under cage: its headless backend did not start here:"
+    sed 's/^/  /' "$1"
+    exit 77
+  fi
+}
+
+say "first start under cage (headless) as $user: the settings file"
+start_cage "$work/cage-first.log"
+for _ in $(seq 1 100); do
+  [ -s "$prefix/painel.ini" ] && break
+  kill -0 "$cage_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5  # the file is written in one go; give a slow machine time to close it
+if ! kill -0 "$cage_pid" 2>/dev/null; then
+  wait "$cage_pid" || true
+  cage_pid=
+  skip_if_no_backend "$work/cage-first.log"
+  cat "$work/cage-first.log" >&2
+  fail "cage ended at the first start"
+fi
+stop_cage
+[ "$cage_rc" = 0 ] || { cat "$work/cage-first.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
+[ -f "$prefix/painel.ini" ] || fail "the first start wrote no $prefix/painel.ini"
+[ "$(stat -c '%a %U' "$prefix/painel.ini")" = "600 $user" ] ||
+  fail "painel.ini is $(stat -c '%a %U' "$prefix/painel.ini"), expected 600 $user"
+tr -d '\r' <"$prefix/painel.ini" >"$work/defaults.ini"  # written with CRLF line ends
+grep -qx 'HostName=localhost' "$work/defaults.ini" && grep -qx 'DataBase=BANCO' "$work/defaults.ini" &&
+  grep -qx 'User_Name=root' "$work/defaults.ini" && grep -qx 'PassWord=[0-9A-F][0-9A-F]*' "$work/defaults.ini" ||
+  fail "unexpected defaults: $(cat "$work/defaults.ini")"
+if [ ${#run_as[@]} -gt 0 ]; then
+  "${run_as[@]}" rm -f "$prefix/painel-senha" 2>/dev/null || true
+  "${run_as[@]}" mv "$prefix/painel" "$prefix/painel.moved" 2>/dev/null || true
+  [ -x "$prefix/painel-senha" ] && [ -x "$prefix/painel" ] || fail "$user could remove or move the programs in $prefix"
+fi
+say "first start wrote painel.ini (600, $user); $user cannot replace the programs; ending painel ended cage with 0"
+
+# The site's edit: the private server, root without a password.
+printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
+  >"$prefix/painel.ini"
+
+cat >"$work/listen.py" <<'PY'
+# Receives notify messages as systemd would, one a line, until killed or after a minute.
+import os, socket, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+s.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o777)
+s.settimeout(60)
+start = time.monotonic()
+with open(sys.argv[2], "a", buffering=1) as out:
+    out.write("bound\n")
+    while True:
+        message = s.recv(4096).decode(errors="replace")
+        for line in message.splitlines():
+            out.write(f"{time.monotonic() - start:.1f} {line}\n")
+PY
+NOTIFY_SOCKET="$work/notify.sock"
+python3 "$work/listen.py" "$NOTIFY_SOCKET" "$work/notify.log" &
+pids+=($!)
+for _ in $(seq 1 50); do grep -q bound "$work/notify.log" 2>/dev/null && break; sleep 0.1; done
+grep -q bound "$work/notify.log" || fail "the notify listener did not start"
+
+say "second start under cage: waiting for READY=1 and WATCHDOG=1 on the notify socket"
+start_cage "$work/cage.log"
+ready=
+for _ in $(seq 1 150); do
+  if grep -q ' WATCHDOG=1$' "$work/notify.log"; then ready=1; break; fi
+  kill -0 "$cage_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  kill -0 "$cage_pid" 2>/dev/null || { wait "$cage_pid" || true; cage_pid=; skip_if_no_backend "$work/cage.log"; }
+  cat "$work/cage.log" >&2
+  fail "no WATCHDOG=1 within 15 s; received: $(tr '\n' ';' <"$work/notify.log")"
+fi
+first=$(grep -v '^bound$' "$work/notify.log" | head -n 1 | cut -d' ' -f2)
+[ "$first" = READY=1 ] || fail "the first message was $first, not READY=1"
+kill -0 "$cage_pid" 2>/dev/null || fail "cage ended while the panel ran"
+stop_cage
+[ "$cage_rc" = 0 ] || { cat "$work/cage.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
+say "notify socket received: $(grep -v '^bound$' "$work/notify.log" | tr '\n' ';')"
+say "passed in $((SECONDS - started)) s"
