@@ -11,6 +11,7 @@
 set -uo pipefail
 
 e2e_name=$(basename "$0" .sh)
+e2e_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 e2e_passed=0
 e2e_failed=0
 e2e_pids=()
@@ -138,17 +139,15 @@ wait_exit() {
 # ---------------------------------------------------------------------------------------------
 # X server
 
-# start_x WIDTHxHEIGHT: an Xvfb on a free display number of its own choosing; sets DISPLAY and
+# start_x WIDTHxHEIGHT: an Xvfb on a display number no other X server holds; sets DISPLAY and
 # XVFB_PID.
 start_x() {
-  local size=$1 numberfile=$e2e_tmp/display.$RANDOM
-  : >"$numberfile"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numberfile" >>"$e2e_tmp/xvfb.log" 2>&1 &
+  local size=$1
+  DISPLAY=:$("$e2e_root/scripts/free-display") || die "no free X display"
+  export DISPLAY
+  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >>"$e2e_tmp/xvfb.log" 2>&1 &
   XVFB_PID=$!
   e2e_pids+=("$XVFB_PID")
-  poll 10 grep -q . "$numberfile" || die "Xvfb did not start: $(tail -n 5 "$e2e_tmp/xvfb.log")"
-  DISPLAY=:$(head -n 1 "$numberfile")
-  export DISPLAY
   poll 10 xdpyinfo >/dev/null 2>&1 || die "Xvfb on $DISPLAY does not answer"
 }
 
