@@ -3,16 +3,7 @@
 #include <algorithm>
 
 #include "Field.h"
-
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
+#include "SameText.h"
 
 void TZQuery::Open() {
   if (active_) return;
@@ -74,7 +65,7 @@ std::vector<TZQuery::Row> TZQuery::Run() {
   std::vector<unsigned> columnOf;
   for (const TField* field : fields_) {
     const auto* column = std::find_if(columns, columns + columnCount, [&](const MYSQL_FIELD& c) {
-      return SameName(std::string_view(c.name, c.name_length), field->FieldName());
+      return SameText(std::string_view(c.name, c.name_length), field->FieldName());
     });
     if (column == columns + columnCount)
       throw Exception(name_ + ": Field '" + field->FieldName() + "' not found");

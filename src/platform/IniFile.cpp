@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "SameText.h"
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -63,9 +58,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   bool inSection = false;
   for (const auto& line : ReadLines(path_)) {
     if (const auto name = SectionName(line)) {
-      inSection = SameName(*name, section);
+      inSection = SameText(*name, section);
     } else if (const auto entry = inSection ? EntryOf(line) : std::nullopt;
-               entry && SameName(entry->key, key)) {
+               entry && SameText(entry->key, key)) {
       auto value = entry->value;
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
           value.back() == value.front())
@@ -82,7 +77,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 
   auto sectionStart = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
     const auto name = SectionName(line);
-    return name && SameName(*name, section);
+    return name && SameText(*name, section);
   });
   if (sectionStart == lines.end()) {
     lines.push_back("[" + section + "]");
@@ -94,7 +89,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     for (; it != lines.end() && !SectionName(*it); ++it) {
       const auto existing = EntryOf(*it);
       if (!existing) continue;
-      if (SameName(existing->key, key)) {
+      if (SameText(existing->key, key)) {
         *it = entry;
         replaced = true;
         break;

@@ -5,28 +5,16 @@
 #include <fstream>
 
 #include "Exceptions.h"
+#include "Files.h"
 #include "IniFile.h"
 #include "TempFolder.h"
-
-namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-}  // namespace
 
 TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCase) {
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
-  Write(path,
-        "; a comment\r\n[other]\r\nHostName=wrong\r\n\r\n[hostname]\r\n  HOSTNAME = servidor \r\n"
-        "[DATABASE]\ndatabase=\"BANCO\"\n");
+  WriteWholeFile(path,
+                 "; a comment\r\n[other]\r\nHostName=wrong\r\n\r\n[hostname]\r\n  HOSTNAME = servidor \r\n"
+                 "[DATABASE]\ndatabase=\"BANCO\"\n");
   const TIniFile ini(path.string());
   EXPECT_EQ(ini.ReadString("HostName", "HostName", "x"), "servidor");
   EXPECT_EQ(ini.ReadString("DataBase", "DataBase", "x"), "BANCO");
@@ -38,7 +26,7 @@ TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCase) {
 TEST(IniFile, ReadsAtMost2047Characters) {
   TempFolder folder;
   const auto path = folder.path() / "long.ini";
-  Write(path, "[S]\nK=" + std::string(3000, 'A') + "\nJ=" + std::string(2047, 'B') + "\n");
+  WriteWholeFile(path, "[S]\nK=" + std::string(3000, 'A') + "\nJ=" + std::string(2047, 'B') + "\n");
   const TIniFile ini(path.string());
   EXPECT_EQ(ini.ReadString("S", "K", ""), std::string(2047, 'A'));
   EXPECT_EQ(ini.ReadString("S", "J", ""), std::string(2047, 'B'));
@@ -52,7 +40,8 @@ TEST(IniFile, WritesCreateOrReplaceAndReachTheFileAtOnce) {
   ini.WriteString("DataBase", "DataBase", "BANCO");
   ini.WriteString("hostname", "HOSTNAME", "servidor");
   ini.WriteString("DataBase", "Extra", "1");
-  EXPECT_EQ(Contents(path), "[HostName]\r\nHOSTNAME=servidor\r\n[DataBase]\r\nDataBase=BANCO\r\nExtra=1\r\n");
+  EXPECT_EQ(ReadWholeFile(path),
+            "[HostName]\r\nHOSTNAME=servidor\r\n[DataBase]\r\nDataBase=BANCO\r\nExtra=1\r\n");
 
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);

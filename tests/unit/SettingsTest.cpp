@@ -6,20 +6,12 @@
 
 #include "BuildSettings.h"
 #include "Exceptions.h"
+#include "Files.h"
 #include "ProgramFile.h"
 #include "TempFolder.h"
 #include "dmDados.h"
 
 namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Write(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string PassWordEntry(const std::string& contents) {
   std::smatch match;
@@ -47,7 +39,7 @@ TEST(Settings, FirstStartWritesTheDefaultsInOrderAndReadsThemBack) {
   TempFolder folder;
   const auto path = (folder.path() / "painel.ini").string();
   CreateDefaultSettings(path);
-  const std::string contents = Contents(path);
+  const std::string contents = ReadWholeFile(path);
   const std::string scrambled = PassWordEntry(contents);
   EXPECT_TRUE(std::regex_match(scrambled, std::regex("[0-9A-F]{14}"))) << scrambled;
   EXPECT_EQ(contents,
@@ -66,7 +58,7 @@ TEST(Settings, FirstStartWritesTheDefaultsInOrderAndReadsThemBack) {
   for (int attempt = 0; attempt < 5 && (again.empty() || again == scrambled); ++attempt) {
     std::filesystem::remove(path);
     CreateDefaultSettings(path);
-    again = PassWordEntry(Contents(path));
+    again = PassWordEntry(ReadWholeFile(path));
   }
   EXPECT_NE(again, scrambled);
   EXPECT_EQ(ReadConnectionSettings(path).PassWord, DefaultPassword);
@@ -76,9 +68,9 @@ TEST(Settings, AnExistingFileIsNeverCompletedOrRewritten) {
   TempFolder folder;
   for (const std::string text : {"", "[hostname]\nHOSTNAME=db.local\n[Other]\nPassWord=00\n"}) {
     const auto path = (folder.path() / "painel.ini").string();
-    Write(path, text);
+    WriteWholeFile(path, text);
     CreateDefaultSettings(path);
-    EXPECT_EQ(Contents(path), text);
+    EXPECT_EQ(ReadWholeFile(path), text);
     const ConnectionSettings settings = ReadConnectionSettings(path);
     EXPECT_EQ(settings.HostName, text.empty() ? "" : "db.local");
     EXPECT_EQ(settings.DataBase, "");
@@ -99,10 +91,10 @@ TEST(Settings, PasswordsOverTheReadLimitAreCut) {
   const auto path = (folder.path() / "painel.ini").string();
   const std::string clear(1100, 'x');
   const std::string scrambled = ScrambleText("C", clear);  // 2202 digits, read as 2047
-  Write(path, "[PassWord]\nPassWord=" + scrambled + "\n");
+  WriteWholeFile(path, "[PassWord]\nPassWord=" + scrambled + "\n");
   EXPECT_EQ(ReadConnectionSettings(path).PassWord, clear.substr(0, 1022));
 
-  Write(path, "[PassWord]\nPassWord=12 4\n");
+  WriteWholeFile(path, "[PassWord]\nPassWord=12 4\n");
   try {
     ReadConnectionSettings(path);
     ADD_FAILURE() << "no error";
