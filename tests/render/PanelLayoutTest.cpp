@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScreen>
+#include <QtTest/QTest>
 
 #include "DialogWatcher.h"
 #include "TestApplication.h"
@@ -133,4 +134,16 @@ TEST(PanelWindow, IsFramelessTitledAndShownAtTheOriginOfThePrimaryScreen) {
   form.show();
   EXPECT_EQ(form.geometry(), QRect(0, 0, 1280, 720));
   EXPECT_EQ(form.screen(), QGuiApplication::primaryScreen());
+}
+
+TEST(PanelWindow, EscClosesItAndTheCloseClearsTheReferenceButLeavesItOnScreen) {
+  TestApplication application;
+  TfrmSenha form;
+  frmSenha = &form;
+  form.show();
+  QTest::keyClick(&form, Qt::Key_A);
+  EXPECT_EQ(frmSenha, &form) << "other keys do nothing";
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_EQ(frmSenha, nullptr);
+  EXPECT_TRUE(form.isVisible());
 }
