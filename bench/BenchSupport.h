@@ -5,9 +5,11 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TApplication;
 
@@ -63,5 +65,9 @@ class OffscreenPanel {
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<TApplication> application_;
 };
+
+// The smallest and the largest of a benchmark's repetitions.
+inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+inline double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 }  // namespace bench

@@ -81,13 +81,6 @@ void Paired(benchmark::State& state) {
   state.counters["ratio"] = us(tick) / us(round);
 }
 
-double Min(const std::vector<double>& v) {
-  return *std::min_element(v.begin(), v.end());
-}
-double Max(const std::vector<double>& v) {
-  return *std::max_element(v.begin(), v.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +99,7 @@ int main(int argc, char** argv) {
 
     for (auto* b : {benchmark::RegisterBenchmark("Paired", Paired), benchmark::RegisterBenchmark("PanelTick", PanelTick),
                     benchmark::RegisterBenchmark("BareRoundTrip", BareRoundTrip)}) {
-      b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics("min", Min)->ComputeStatistics("max", Max);
+      b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics("min", bench::Min)->ComputeStatistics("max", bench::Max);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

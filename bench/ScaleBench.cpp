@@ -92,13 +92,6 @@ void OrderQuery(benchmark::State& state) {
   state.SetLabel(Plan());
 }
 
-double Min(const std::vector<double>& v) {
-  return *std::min_element(v.begin(), v.end());
-}
-double Max(const std::vector<double>& v) {
-  return *std::max_element(v.begin(), v.end());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,8 +119,8 @@ int main(int argc, char** argv) {
             ->ArgNames({"rows", "index"})
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
-            ->ComputeStatistics("min", Min)
-            ->ComputeStatistics("max", Max);
+            ->ComputeStatistics("min", bench::Min)
+            ->ComputeStatistics("max", bench::Max);
       }
     }
     benchmark::RunSpecifiedBenchmarks();
