@@ -16,6 +16,21 @@ int ScaledRound(int value, int numerator, int denominator) {
   return static_cast<int>((2LL * value * numerator + denominator) / (2LL * denominator));
 }
 
+struct Span {
+  int start;
+  int size;
+};
+
+// One axis of the anchor rules: anchored at both edges the size follows the client; at the far edge
+// only, the start does; at neither, the centre keeps its proportion.
+Span Anchored(Span reference, bool nearEdge, bool farEdge, int client, int referenceClient) {
+  if (nearEdge && farEdge) return {reference.start, reference.size + client - referenceClient};
+  if (farEdge) return {reference.start + client - referenceClient, reference.size};
+  if (nearEdge) return reference;
+  const int centre = reference.start + reference.size / 2;
+  return {ScaledRound(centre, client, referenceClient) - reference.size / 2, reference.size};
+}
+
 }  // namespace
 
 TForm::TForm(QSize clientSize, QColor color) : color_(color) {
@@ -43,28 +58,13 @@ void TForm::TakeAnchorRules() {
 }
 
 void TForm::ApplyAnchorRules() {
-  const int w = width(), h = height();
-  const int rw = referenceSize_.width(), rh = referenceSize_.height();
   for (const auto& [control, reference] : rules_) {
     const TAnchors anchors = control->Anchors();
-    QRect bounds = reference;
-    if ((anchors & akLeft) && (anchors & akRight)) {
-      bounds.setWidth(reference.width() + w - rw);
-    } else if (anchors & akRight) {
-      bounds.moveLeft(reference.left() + w - rw);
-    } else if (!(anchors & akLeft)) {
-      const int centre = reference.left() + reference.width() / 2;
-      bounds.moveLeft(ScaledRound(centre, w, rw) - reference.width() / 2);
-    }
-    if ((anchors & akTop) && (anchors & akBottom)) {
-      bounds.setHeight(reference.height() + h - rh);
-    } else if (anchors & akBottom) {
-      bounds.moveTop(reference.top() + h - rh);
-    } else if (!(anchors & akTop)) {
-      const int centre = reference.top() + reference.height() / 2;
-      bounds.moveTop(ScaledRound(centre, h, rh) - reference.height() / 2);
-    }
-    control->SetBounds(bounds);
+    const Span x = Anchored({reference.left(), reference.width()}, anchors & akLeft, anchors & akRight,
+                            width(), referenceSize_.width());
+    const Span y = Anchored({reference.top(), reference.height()}, anchors & akTop, anchors & akBottom,
+                            height(), referenceSize_.height());
+    control->SetBounds(QRect(x.start, y.start, x.size, y.size));
   }
 }
 
