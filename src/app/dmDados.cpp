@@ -45,18 +45,26 @@ TDados::TDados()
   Conexao.User = "root";
 }
 
+TDados::~TDados() {
+  Log.Ending();
+}
+
 void TDados::DataModuleCreate(TDados* /*Sender*/) {
   const std::string path = SettingsPath();
+  Log.Started(path);
   CreateDefaultSettings(path);
+  ConnectionSettings settings;
   try {
     Conexao.SetConnected(false);
-    const ConnectionSettings settings = ReadConnectionSettings(path);
+    settings = ReadConnectionSettings(path);
     Conexao.HostName = settings.HostName;
     Conexao.Database = settings.DataBase;
     Conexao.User = settings.User_Name;
     Conexao.Password = settings.PassWord;
     Conexao.SetConnected(true);
+    Log.Connected(settings, Conexao.ServerVersion());
   } catch (const Exception& error) {
+    Log.ConnectFailed(settings, error.Message());
     // "Não foi possível Conectar ao Banco de Dados!"
     MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),
                TMsgDlgType::mtWarning);

@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "Field.h"
+#include "OperatorLog.h"
 #include "ScrambleText.h"
 #include "ZConnection.h"
 #include "ZQuery.h"
@@ -26,6 +27,7 @@ ConnectionSettings ReadConnectionSettings(const std::string& path);
 class TDados : public TDataModule {
  public:
   TDados();
+  ~TDados() override;
 
   TZConnection Conexao;
   TZQuery qManut;
@@ -33,6 +35,8 @@ class TDados : public TDataModule {
   TStringField qManutPEDIDO;
   TDateTimeField qManutDATA_HORA;
   TStringField qManutSTATUS;
+  // The log and the service's status line; the panel's refresh reports to it too.
+  OperatorLog Log;
 
   void DoCreate() override { DataModuleCreate(this); }
   void DataModuleCreate(TDados* Sender);

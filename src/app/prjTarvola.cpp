@@ -73,8 +73,13 @@ void TfrmSenha::FormClose(TForm* /*Sender*/, TCloseAction& Action) {
 
 void TfrmSenha::Timer2Timer(TTimer* Sender) {
   TZQuery& query = Dados->qManut;
-  query.Open();
-  query.Refresh();
+  try {
+    query.Open();
+    query.Refresh();
+  } catch (const std::exception& error) {
+    Dados->Log.RefreshFailed(error);
+    throw;
+  }
   const int n = query.RecordCount();
   if (n < 0 || n > 4) return;
 
@@ -89,6 +94,7 @@ void TfrmSenha::Timer2Timer(TTimer* Sender) {
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
   // The database answered again: a report of an earlier failed tick is out of date.
+  Dados->Log.Showing(n);
   Application->WithdrawReport(Sender);
   if (n > 0) Application->ProcessMessages();
 }

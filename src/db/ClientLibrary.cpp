@@ -49,6 +49,7 @@ ClientLibrary::ClientLibrary(void* handle) : handle_(handle) {
     Resolve(handle, fetch_row, "mysql_fetch_row");
     Resolve(handle, fetch_lengths, "mysql_fetch_lengths");
     Resolve(handle, field_count, "mysql_field_count");
+    Resolve(handle, server_info, "mysql_get_server_info");
     Resolve(handle, library_end, "mysql_server_end");
   } catch (...) {
     ::dlclose(handle);

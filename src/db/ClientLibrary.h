@@ -35,6 +35,7 @@ class ClientLibrary {
   decltype(&::mysql_fetch_row) fetch_row{};
   decltype(&::mysql_fetch_lengths) fetch_lengths{};
   decltype(&::mysql_field_count) field_count{};
+  decltype(&::mysql_get_server_info) server_info{};
   decltype(&::mysql_server_end) library_end{};
 
  private:

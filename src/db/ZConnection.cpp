@@ -29,8 +29,11 @@ void TZConnection::Connect() {
 
   MysqlHandle handle(library_->init(nullptr), MysqlCloser{library_});
   if (!handle) throw EZSQLException("Cannot connect to SQL server", 0);
-  const unsigned connectTimeout = 0;
-  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+  // Bounded waits: a host that drops packets or a hung server becomes an ordinary failed refresh
+  // instead of a frozen panel.
+  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
+  library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
+  library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
   library_->options(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
 
@@ -39,6 +42,12 @@ void TZConnection::Connect() {
     ThrowLastError(handle.get(), "Cannot connect to SQL server");
   }
   handle_ = std::move(handle);
+}
+
+std::string TZConnection::ServerVersion() const {
+  if (!handle_) return {};
+  const char* version = library_->server_info(handle_.get());
+  return version ? version : "";
 }
 
 ResultHandle TZConnection::Execute(const std::string& statement) {

@@ -11,6 +11,11 @@
 
 class TZConnection {
  public:
+  // The longest waits on the network, in seconds: for the connect (name resolution is the
+  // system resolver's own), and for each read or write on an open connection.
+  static constexpr unsigned ConnectTimeoutSeconds = 20;
+  static constexpr unsigned ReadWriteTimeoutSeconds = 15;
+
   TZConnection() = default;
   TZConnection(const TZConnection&) = delete;
   TZConnection& operator=(const TZConnection&) = delete;
@@ -25,6 +30,9 @@ class TZConnection {
   bool Connected() const { return handle_ != nullptr; }
   // true connects (a no-op when open) or throws; false closes (a no-op when closed).
   void SetConnected(bool value);
+
+  // The version that the server announced; empty when not connected.
+  std::string ServerVersion() const;
 
   // The client library file names to try at the first connect of this connection.
   void SetLibraryNames(std::vector<std::string> names) { libraryNames_ = std::move(names); }

@@ -1,12 +1,14 @@
 #include "Application.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDialog>
 #include <QFont>
 #include <QMessageBox>
 #include <cstdio>
 
 #include "AnsiText.h"
 #include "Exceptions.h"
+#include "Log.h"
 #include "MessageDialog.h"
 #include "ProgramFile.h"
 
@@ -18,10 +20,18 @@ constexpr auto QuitRequest = static_cast<QEvent::Type>(QEvent::User + 1);
 constexpr int ShowMaximized = 3;
 constexpr int ShowMinNoActive = 7;
 
+#ifdef _WIN32
+constexpr const char* FolderSeparators = "\\";
+#else
+constexpr const char* FolderSeparators = "/";
+#endif
+
 }  // namespace
 
 std::string ApplicationTitleFrom(const std::string& programPath) {
-  std::string name = programPath.substr(programPath.find_last_of("/\\") + 1);
+  // The system hands over at most 255 characters of the path.
+  const std::string path = programPath.substr(0, 255);
+  std::string name = path.substr(path.find_last_of(FolderSeparators) + 1);
   name = name.substr(0, name.find('.'));
   if (name.size() > 1) name = name.substr(0, 1) + AnsiLowerCase(name.substr(1));
   return name;
@@ -40,6 +50,7 @@ TApplication::TApplication(int& argc, char** argv)
   // that scripts/setup installs.
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Lato Black"));
+  endSignals_.on_signal = [this](int signal) { EndSession(signal); };
 }
 
 TApplication::~TApplication() {
@@ -70,11 +81,21 @@ void TApplication::Run() {
   }
   notifier_.Ready();
   while (!terminated_) processEvents(QEventLoop::WaitForMoreEvents);
+  notifier_.Stopping();
 }
 
 void TApplication::Terminate() {
   quitPosted_ = true;
   postEvent(this, new QEvent(QuitRequest));
+}
+
+void TApplication::EndSession(int signal) {
+  WriteLog(std::string(SignalName(signal)) + " received: ending");
+  Terminate();
+  // A dialog waiting for a person would hold the loop: nobody is going to answer it now.
+  for (QWidget* window : topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 void TApplication::ProcessMessages() {
@@ -109,8 +130,12 @@ void TApplication::HandleException(const void* sender, std::exception_ptr error)
   } catch (...) {
     message = "Unknown error";
   }
-  // One report at a time: a screen nobody watches must not pile up boxes.
-  if (report_) return;
+  // One report at a time: a screen nobody watches must not pile up boxes. It tells the latest
+  // failure, which is what the person who finally reads it needs to know.
+  if (report_) {
+    report_->setText(DisplayLines(ReportText(message)));
+    return;
+  }
 
   auto box = MakeMessageBox(title_, ReportText(message), TMsgDlgType::mtError);
   report_ = box.get();
@@ -139,6 +164,7 @@ void TApplication::ShowFatalReport() {
   std::snprintf(head, sizeof head, "Exception %s in module %s at %p.\r\n", className.c_str(),
                 program.substr(program.find_last_of('/') + 1).c_str(), address);
   if (!message.empty() && message.back() != '.') message += '.';
+  WriteLog(head + message);
   MakeMessageBox("Application Error", head + message + "\r\n", TMsgDlgType::mtError)->exec();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "EndSignals.h"
 #include "ServiceNotifier.h"
 
 class QMessageBox;
@@ -59,6 +60,8 @@ class TApplication : public QApplication {
 
  private:
   void Adopt(std::unique_ptr<TComponent> component);
+  // A service stop or a closed terminal: the end of the session, through the loop and exit steps.
+  void EndSession(int signal);
 
   std::string title_;
   std::vector<std::unique_ptr<TComponent>> owned_;
@@ -66,6 +69,7 @@ class TApplication : public QApplication {
   bool quitPosted_ = false;
   bool terminated_ = false;
   ServiceNotifier notifier_;
+  EndSignals endSignals_;
   QPointer<QMessageBox> report_;
   const void* reportSender_ = nullptr;
 };

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -46,6 +48,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on other systems start the file with a UTF-8 byte-order mark; it belongs to no line.
+    if (lines.empty() && line.starts_with(Utf8ByteOrderMark)) line.erase(0, Utf8ByteOrderMark.size());
     lines.push_back(std::move(line));
   }
   return lines;

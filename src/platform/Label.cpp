@@ -19,8 +19,8 @@ LineText WithoutMnemonics(const QString& line) {
   QTextCharFormat underline;
   underline.setFontUnderline(true);
   for (qsizetype i = 0; i < line.size(); ++i) {
-    if (line[i] == QLatin1Char('&') && i + 1 < line.size()) {
-      ++i;
+    if (line[i] == QLatin1Char('&')) {
+      if (++i == line.size()) break;  // a mnemonic marker with nothing after it
       if (line[i] != QLatin1Char('&'))
         result.underlines.append({static_cast<int>(result.text.size()), 1, underline});
     }

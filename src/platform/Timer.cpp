@@ -31,7 +31,8 @@ void TTimer::UpdateTimer() {
   if (timerId_ != 0) killTimer(timerId_);
   timerId_ = 0;
   if (interval_ <= 0 || !enabled_ || !onTimer_) return;
-  timerId_ = startTimer(interval_);
+  // Coarse timers may move a tick by up to 5 % of the interval.
+  timerId_ = startTimer(interval_, Qt::PreciseTimer);
   // "Não há timers suficientes"
   if (timerId_ == 0) throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
 }

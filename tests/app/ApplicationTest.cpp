@@ -59,11 +59,16 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopInLowerCaseAfterTheFirst
     const char* path;
     const char* title;
   } cases[] = {
-      {"C:\\Painel\\BOARD.V2.EXE", "Board"}, {"/opt/orders.exe", "orders"},
+      {"/opt/BOARD.V2.EXE", "Board"},        {"/opt/orders.exe", "orders"},
+      {"/opt/a\\b.exe", "a\\b"},             {"/srv/OPT.D/Painel", "Painel"},
       {"/opt/painel/painel", "painel"},      {"/opt/PAINEL", "Painel"},
       {"/a.b/\xC1RVORE.bin", "\xC1rvore"},   {"/opt/.hidden", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitleFrom(c.path), c.title) << c.path;
+
+  // Only the first 255 characters of the path count.
+  const std::string folder = "/" + std::string(245, 'd') + "/";
+  EXPECT_EQ(ApplicationTitleFrom(folder + "ABCDEFGHIJKL.exe"), "Abcdefgh");
 }
 
 TEST(ReportText, AppendsAFullStopAfterCharactersAboveIt) {
@@ -143,14 +148,17 @@ TEST_F(ApplicationLoop, AnErrorInAHandlerIsReportedAndTheLoopGoesOn) {
 }
 
 // The report's own wait runs the ticks, so the scenario is driven from inside them.
-TEST_F(ApplicationLoop, OneReportAtATimeWhileTicksGoOnAndASucceedingTickClosesIt) {
+TEST_F(ApplicationLoop, OneReportAtATimeTellingTheLatestFailureWhileTicksGoOnAndASucceedingTickClosesIt) {
   TestForm* form = nullptr;
   Application->CreateForm(form);
   watcher_.SetDismiss(false);
   int mostOpen = 0;
+  QString shownBeforeRecovery;
   form->Tick(20, [&] {
     mostOpen = std::max(mostOpen, DialogWatcher::OpenCount());
-    if (form->ticks < 10) throw Exception("Sem banco");
+    if (form->ticks < 10) throw Exception("Sem banco " + std::to_string(form->ticks));
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      shownBeforeRecovery = box->text();
     Application->WithdrawReport(&form->timer);
   });
   form->show();
@@ -159,6 +167,7 @@ TEST_F(ApplicationLoop, OneReportAtATimeWhileTicksGoOnAndASucceedingTickClosesIt
       << "ticks go on under the report, and the first good one closes it";
   EXPECT_EQ(mostOpen, 1);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
+  EXPECT_EQ(shownBeforeRecovery, "Sem banco 9.") << "the report tells the latest failure, not the first";
 }
 
 TEST_F(ApplicationLoop, ATickNeverStartsInsideAnother) {

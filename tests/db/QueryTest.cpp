@@ -69,14 +69,17 @@ TEST_F(OrderQuery, DeliversTheFourOldestFlaggedRowsOldestFirst) {
 }
 
 TEST_F(OrderQuery, EqualTimesComeInTheServersOrder) {
+  // Neither insertion, key nor text order matches the times, so any reordering on our side shows.
   Insert(
-      "('A', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', "
-      "'TELA'),"
-      "('D', '2026-01-01 10:00', 'TELA'), ('E', '2026-01-01 10:00', 'TELA')");
+      "('E', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 09:00', 'TELA'), ('D', '2026-01-01 10:00', 'TELA'),"
+      "('A', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', 'TELA')");
   dados_.qManut.Open();
-  const Texts texts = Pedidos();
-  EXPECT_EQ(texts.size(), 4u);
-  for (const auto& text : texts) EXPECT_NE(text.find_first_of("ABCDE"), std::string::npos);
+  // The same statement, from another client: PEDIDO is its second column.
+  const Texts servers = testserver::Column(
+      "select * from PEDIDOS.SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4", 1);
+  ASSERT_EQ(servers.size(), 4u);
+  EXPECT_EQ(servers[0], "B");
+  EXPECT_EQ(Pedidos(), servers);
 }
 
 TEST_F(OrderQuery, TextsAreCutTo15CharactersAndNullIsEmpty) {

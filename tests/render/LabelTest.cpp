@@ -79,6 +79,13 @@ TEST_F(LabelText, AnAmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
   EXPECT_GT(literal.width(), plain.width() + 20) << "one ampersand between the letters";
   EXPECT_TRUE(WhiteBox(Draw("A&&B"), QRect(cell_.left(), plain.bottom() + 4, cell_.width(), 40)).isEmpty())
       << "and nothing underlined";
+
+  for (const char* text : {"AB&", "AB&\r\nAB&"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    EXPECT_EQ(WhiteBox(Draw(text), QRect(cell_.left(), cell_.top(), cell_.width(), plain.bottom() - cell_.top() + 1)),
+              plain)
+        << "an ampersand that ends a line is not drawn";
+  }
 }
 
 TEST_F(LabelText, LinesAreCentredOneUnderTheOtherFromTheTopAndCutAtTheBottom) {

@@ -46,6 +46,18 @@ void Sql(const std::string& statements) {
   if (mysql_errno(handle.get()) != 0) throw std::runtime_error(mysql_error(handle.get()));
 }
 
+std::vector<std::string> Column(const std::string& statement, unsigned index) {
+  std::unique_ptr<MYSQL, Closer> handle(mysql_init(nullptr));
+  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr, 0) ||
+      mysql_query(handle.get(), statement.c_str()) != 0)
+    throw std::runtime_error(mysql_error(handle.get()));
+  const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle.get()),
+                                                                          mysql_free_result);
+  std::vector<std::string> values;
+  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) values.emplace_back(row[index] ? row[index] : "");
+  return values;
+}
+
 void CreateOrderTable(const std::string& database, const std::string& columns) {
   Sql("DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database +
       " CHARACTER SET latin1; CREATE TABLE " + database + ".SENHA_PEDIDO (" + columns + ")");

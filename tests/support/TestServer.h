@@ -17,6 +17,8 @@ bool TcpAvailable();
 
 // Runs statements as root; throws std::runtime_error with the server's message on failure.
 void Sql(const std::string& statements);
+// Column `index` of every row that `statement` selects, run as root; NULL gives "".
+std::vector<std::string> Column(const std::string& statement, unsigned index = 0);
 // Drops and creates `database` with a SENHA_PEDIDO table of the given column definitions.
 void CreateOrderTable(const std::string& database, const std::string& columns);
 // The usual table: ID_SENHA INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10).

@@ -61,3 +61,10 @@ TEST(IniFile, UnwritableFileRaisesUnableToWrite) {
     }
   }
 }
+
+TEST(IniFile, AByteOrderMarkAtTheStartBelongsToNoSection) {
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  WriteWholeFile(path, "\xEF\xBB\xBF[HostName]\r\nHostName=servidor\r\n");
+  EXPECT_EQ(TIniFile(path.string()).ReadString("HostName", "HostName", "x"), "servidor");
+}

@@ -1,0 +1,56 @@
+// What the panel tells the person who looks after it: one log line for each change of state
+// (started, connected, a refresh failing, the database answering again, ending) and a status line
+// of a few words for the service manager, sent only when it changes. Never a line per tick, never
+// a password.
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "ServiceNotifier.h"
+
+struct ConnectionSettings;
+
+class OperatorLog {
+ public:
+  using Clock = std::chrono::system_clock;
+  struct Output {
+    std::function<void(const std::string&)> line;
+    std::function<void(const std::string&)> status;
+    std::function<Clock::time_point()> now;
+  };
+
+  // Standard error, the service manager's notify socket (when there is one) and the system clock.
+  OperatorLog();
+  explicit OperatorLog(Output output) : output_(std::move(output)) {}
+  OperatorLog(const OperatorLog&) = delete;
+  OperatorLog& operator=(const OperatorLog&) = delete;
+
+  // Before the settings file is first used: names it, and what keeps the program from using it.
+  void Started(const std::string& settingsPath);
+  void Connected(const ConnectionSettings& settings, const std::string& serverVersion);
+  void ConnectFailed(const ConnectionSettings& settings, const std::string& message);
+  // The outcome of a refresh.
+  void Showing(int orders);
+  void RefreshFailed(const std::exception& error);
+  void Ending();
+
+ private:
+  void Line(const std::string& text) const { output_.line(text); }
+  void Status(std::string text);
+
+  Output output_;
+  ServiceNotifier notifier_;
+  std::string status_;
+  bool refreshed_ = false;
+  // While refreshes fail: since when, and the messages already logged in this outage.
+  std::optional<Clock::time_point> failingSince_;
+  std::set<std::string> failures_;
+};
+
+// "1 h 2 min 5 s", "2 min 0 s", "5 s": how long an outage lasted.
+std::string DurationText(std::chrono::seconds length);

@@ -1,0 +1,30 @@
+// SIGTERM, SIGINT and SIGHUP, carried out of signal context into the event loop, so that a service
+// stop or a closed terminal ends the program through its loop and exit steps, as the end of a
+// log-on session does. Blocking calls are resumed after the signal, so the work in progress ends
+// normally first. One object at a time; it restores the default handling when destroyed.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+class EndSignals : public QObject {
+ public:
+  EndSignals();
+  ~EndSignals() override;
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+
+  // Runs in the event loop with the signal's number, once per signal received.
+  std::function<void(int signal)> on_signal;
+
+ private:
+  void Drain();
+
+  int pipe_[2] = {-1, -1};
+  QSocketNotifier* notifier_ = nullptr;  // a child of this object
+};
+
+// "SIGTERM" for SIGTERM, and so on.
+const char* SignalName(int signal);
