@@ -95,6 +95,7 @@ void OperatorLog::RefreshFailed(const std::exception& error) {
 }
 
 void OperatorLog::Ending() {
+  if (status_.empty()) return;  // nothing was started
   Line("ending");
   Status("ending");
 }

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "Files.h"
+#include "OperatorLog.h"
+#include "SqlError.h"
+#include "TempFolder.h"
+#include "dmDados.h"
+
+namespace {
+
+// The log's lines and status texts as they go out, on a clock the test moves.
+class OperatorLogTest : public testing::Test {
+ protected:
+  OperatorLogTest() {
+    std::tm local{};
+    local.tm_year = 126, local.tm_mon = 11, local.tm_mday = 16, local.tm_hour = 12, local.tm_min = 1,
+    local.tm_sec = 10, local.tm_isdst = -1;
+    now_ = OperatorLog::Clock::from_time_t(std::mktime(&local));
+    WriteWholeFile(settingsPath(), "[HostName]\n");
+  }
+  std::string settingsPath() const { return (folder_.path() / "painel.ini").string(); }
+  void Advance(int seconds) { now_ += std::chrono::seconds(seconds); }
+  // The lines and statuses since the last call.
+  std::vector<std::string> TakeLines() { return std::exchange(lines_, {}); }
+  std::vector<std::string> TakeStatuses() { return std::exchange(statuses_, {}); }
+
+  TempFolder folder_;
+  std::vector<std::string> lines_, statuses_;
+  OperatorLog::Clock::time_point now_;
+  OperatorLog log_{{[this](const std::string& line) { lines_.push_back(line); },
+                    [this](const std::string& status) { statuses_.push_back(status); }, [this] { return now_; }}};
+  const ConnectionSettings settings_{"db1", "BANCO", "painel", "segredo"};
+};
+
+using Texts = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
+  log_.Started(settingsPath());
+  log_.Connected(settings_, "10.11.6-MariaDB");
+  for (const int orders : {2, 2, 3, 1, 1}) log_.Showing(orders);
+  log_.Ending();
+  EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
+                                "connected to database BANCO on db1 as painel (server 10.11.6-MariaDB)",
+                                "first refresh: showing 2 orders", "ending"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"connecting", "connected", "showing 2 orders", "showing 3 orders", "showing 1 order", "ending"}))
+      << "a status goes out only when it changes";
+}
+
+TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenItEnds) {
+  log_.Started(settingsPath());
+  log_.Showing(0);
+  TakeLines();
+  TakeStatuses();
+
+  const EZSQLException lost("SQL Error: Lost connection to server during query", 2013);
+  const EZSQLException full("SQL Error: Too many connections", 1040);
+  log_.RefreshFailed(lost);
+  Advance(5);
+  log_.RefreshFailed(lost);
+  log_.RefreshFailed(full);
+  log_.RefreshFailed(lost);
+  Advance(60);
+  log_.Showing(4);
+  EXPECT_EQ(TakeLines(), (Texts{"refresh failed: SQL Error: Lost connection to server during query",
+                                "refresh still failing, now: SQL Error: Too many connections",
+                                "the database answers again after 1 min 5 s; showing 4 orders"}));
+  EXPECT_EQ(TakeStatuses(), (Texts{"database unreachable since 12:01:10", "showing 4 orders"}));
+
+  log_.RefreshFailed(Exception("qManut: Field 'STATUS' not found"));
+  EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"}) << "an error of the server's, not the network's";
+  EXPECT_EQ(TakeLines(), Texts{"refresh failed: qManut: Field 'STATUS' not found"});
+}
+
+TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
+  log_.Started(settingsPath());
+  log_.ConnectFailed(settings_, "SQL Error: Access denied for user 'painel'@'db1' (using password: YES)");
+  const Texts lines = TakeLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1],
+            "cannot connect to database BANCO on db1 as painel: SQL Error: Access denied for user 'painel'@'db1' "
+            "(using password: YES)");
+  for (const auto& line : lines) EXPECT_EQ(line.find("segredo"), std::string::npos);
+  EXPECT_EQ(TakeStatuses().back(), "cannot connect to the database");
+}
+
+TEST(DurationText, SaysHoursMinutesAndSeconds) {
+  EXPECT_EQ(DurationText(std::chrono::seconds(5)), "5 s");
+  EXPECT_EQ(DurationText(std::chrono::seconds(120)), "2 min 0 s");
+  EXPECT_EQ(DurationText(std::chrono::seconds(3725)), "1 h 2 min 5 s");
+}

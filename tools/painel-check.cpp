@@ -1,0 +1,275 @@
+// Tells a person, before a panel goes live, whether painel would work on this machine: it reads
+// the settings file as the panel does (the one beside this program, or the one given), connects
+// exactly as the panel does, runs the order statement, and reports what would go wrong and what
+// would be slow. It only reads, from the file and from the database.
+//
+//   painel-check [SETTINGS_FILE]
+//
+// Exit code: 0 the panel would work, 1 it would not, 2 the settings file is missing or unreadable.
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "AnsiText.h"
+#include "ProgramFile.h"
+#include "SettingsFileAccess.h"
+#include "SettingsFileLint.h"
+#include "dmDados.h"
+
+namespace {
+
+// The user that the package's service runs the panel as.
+constexpr const char* ServiceUser = "painel";
+constexpr const char* RecommendedIndex =
+    "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON SENHA_PEDIDO (STATUS, DATA_HORA);";
+
+enum ExitCode { Works = 0, Fails = 1, NoSettings = 2 };
+
+// Program texts are Windows-1252; the terminal wants UTF-8.
+std::string Shown(const std::string& text) {
+  return FromAnsi(text).toStdString();
+}
+
+void Item(const std::string& label, const std::string& text) {
+  std::string padded = label + ":";
+  padded.resize(std::max<std::size_t>(padded.size() + 1, 14), ' ');
+  std::cout << padded << Shown(text) << '\n';
+}
+
+void Warning(const std::string& text) {
+  std::cout << "  warning: " << Shown(text) << '\n';
+}
+
+int Verdict(ExitCode code, const std::string& text) {
+  std::cout << (code == Works ? "\nresult: " : "\nresult: NOT READY: ") << Shown(text) << '\n';
+  return code;
+}
+
+// What a statement selects, every value as text ("NULL" for NULL).
+struct Table {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+
+  std::string Value(std::size_t row, const std::string& name) const {
+    const auto column = std::find(names.begin(), names.end(), name);
+    if (row >= rows.size() || column == names.end()) return {};
+    return rows[row][static_cast<std::size_t>(column - names.begin())];
+  }
+};
+
+Table Select(TZConnection& connection, const std::string& statement) {
+  const ResultHandle result = connection.Execute(statement);
+  const ClientLibrary& library = connection.Library();
+  Table table;
+  if (!result) return table;
+  const unsigned count = library.num_fields(result.get());
+  const MYSQL_FIELD* fields = library.fetch_fields(result.get());
+  for (unsigned i = 0; i < count; ++i) table.names.emplace_back(fields[i].name, fields[i].name_length);
+  while (MYSQL_ROW row = library.fetch_row(result.get())) {
+    const unsigned long* lengths = library.fetch_lengths(result.get());
+    std::vector<std::string> values;
+    for (unsigned i = 0; i < count; ++i) values.push_back(row[i] ? std::string(row[i], lengths[i]) : "NULL");
+    table.rows.push_back(std::move(values));
+  }
+  return table;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string SettingsPathBesideThisProgram() {
+  const std::string program = ProgramFilePath();
+  return program.substr(0, program.find_last_of('/') + 1) + "painel.ini";
+}
+
+// The columns of SENHA_PEDIDO with their kinds, to name what the panel's message points at.
+void ShowColumns(TZConnection& connection) {
+  try {
+    const Table columns = Select(connection, "SHOW COLUMNS FROM SENHA_PEDIDO");
+    std::string list;
+    for (std::size_t i = 0; i < columns.rows.size(); ++i)
+      list += (list.empty() ? "" : ", ") + columns.Value(i, "Field") + " " + columns.Value(i, "Type");
+    Item("table", "SENHA_PEDIDO has " + list);
+  } catch (const Exception& error) {
+    Item("table", error.Message());
+  }
+}
+
+// The statement's plan: the index it uses, or a full scan with what it costs and how to mend it.
+void ShowPlan(TDados& dados) {
+  try {
+    const Table plan = Select(dados.Conexao, "EXPLAIN " + dados.qManut.SQL());
+    const std::string key = plan.Value(0, "key");
+    if (!key.empty() && key != "NULL") {
+      Item("plan", "the order statement uses the index " + key);
+      return;
+    }
+    const std::string rows = Select(dados.Conexao, "SELECT COUNT(*) FROM SENHA_PEDIDO").Value(0, "COUNT(*)");
+    Item("plan", "the order statement reads the whole table (" + rows + " rows) at every refresh");
+    Warning("the server reads and sorts the whole table every 3.5 s; the database's owner can add the index:");
+    std::cout << "    " << RecommendedIndex << '\n';
+  } catch (const Exception& error) {
+    Item("plan", "cannot tell: " + error.Message());
+  }
+}
+
+void ShowFlagged(TDados& dados) {
+  try {
+    const Table flagged = Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
+    const std::string n = flagged.Value(0, "N");
+    Item("flagged now", n + (n == "1" ? " row" : " rows") + " with STATUS 'TELA' (the panel shows up to 4)");
+  } catch (const Exception& error) {
+    Item("flagged now", "cannot tell: " + error.Message());
+  }
+}
+
+// The privileges named in one line of SHOW GRANTS, such as "SELECT, INSERT" or "ALL PRIVILEGES".
+std::vector<std::string> Privileges(const std::string& grant) {
+  std::vector<std::string> privileges;
+  const auto on = grant.find(" ON ");
+  if (!grant.starts_with("GRANT ") || on == std::string::npos) return privileges;
+  std::string list = grant.substr(6, on - 6);
+  std::size_t start = 0;
+  int depth = 0;  // column lists in parentheses hold commas too
+  for (std::size_t i = 0; i <= list.size(); ++i) {
+    if (i < list.size() && list[i] == '(') ++depth;
+    if (i < list.size() && list[i] == ')') --depth;
+    if (i == list.size() || (list[i] == ',' && depth == 0)) {
+      std::string privilege = list.substr(start, i - start);
+      privilege.erase(0, privilege.find_first_not_of(' '));
+      privileges.push_back(privilege.substr(0, privilege.find(" (")));
+      start = i + 1;
+    }
+  }
+  if (grant.find("WITH GRANT OPTION") != std::string::npos) privileges.emplace_back("GRANT OPTION");
+  return privileges;
+}
+
+void ShowRights(TDados& dados) {
+  try {
+    const Table grants = Select(dados.Conexao, "SHOW GRANTS");
+    const std::string account = Select(dados.Conexao, "SELECT CURRENT_USER() AS A").Value(0, "A");
+    std::vector<std::string> beyondReading;
+    for (const auto& row : grants.rows) {
+      for (const auto& privilege : Privileges(row.front()))
+        if (privilege != "SELECT" && privilege != "USAGE" &&
+            std::find(beyondReading.begin(), beyondReading.end(), privilege) == beyondReading.end())
+          beyondReading.push_back(privilege);
+    }
+    if (beyondReading.empty()) {
+      Item("rights", account + " can only read");
+      return;
+    }
+    std::string list;
+    for (const auto& privilege : beyondReading) list += (list.empty() ? "" : ", ") + privilege;
+    Item("rights", account + " can do more than read: " + list);
+    const auto at = account.rfind('@');
+    const std::string user = account.substr(0, at), host = at == std::string::npos ? "%" : account.substr(at + 1);
+    Warning("the panel only reads; a user that can only read is safer on a screen in a public room:");
+    std::cout << "    CREATE USER 'painel'@'" << host << "' IDENTIFIED BY '...';\n"
+              << "    GRANT SELECT ON " << Shown(dados.Conexao.Database) << ".SENHA_PEDIDO TO 'painel'@'" << host
+              << "';\n";
+  } catch (const Exception& error) {
+    Item("rights", "cannot tell: " + error.Message());
+  }
+}
+
+int Check(const std::string& path) {
+  // The settings file, for this user and for the service's.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    Item("settings file", path + " does not exist (the panel writes one with defaults at its first start)");
+    return Verdict(NoSettings, "no settings file");
+  }
+  if (const std::string problem = SettingsFileProblem(path); !problem.empty()) {
+    Item("settings file", problem);
+    return Verdict(NoSettings, "the settings file cannot be read");
+  }
+  Item("settings file", path);
+  if (::getpwnam(ServiceUser)) {
+    if (const std::string problem = SettingsFileProblemFor(path, ServiceUser); !problem.empty()) {
+      Warning(problem + ": the service would run on empty settings");
+      std::cout << "    chown " << ServiceUser << " '" << path << "'\n";
+      return Verdict(NoSettings, "the service user cannot read the settings file");
+    }
+    std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
+  }
+  for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
+
+  TDados dados;
+  ConnectionSettings settings;
+  try {
+    settings = ReadConnectionSettings(path);
+  } catch (const Exception& error) {
+    Item("password", "cannot be unscrambled: " + error.Message());
+    return Verdict(Fails, "the panel cannot read the password");
+  }
+  Item("host", settings.HostName);
+  Item("database", settings.DataBase);
+  Item("user", settings.User_Name);
+  Item("password", settings.PassWord.empty() ? "empty" : "set");
+
+  dados.Conexao.HostName = settings.HostName;
+  dados.Conexao.Database = settings.DataBase;
+  dados.Conexao.User = settings.User_Name;
+  dados.Conexao.Password = settings.PassWord;
+  const auto connectStart = std::chrono::steady_clock::now();
+  try {
+    dados.Conexao.SetConnected(true);
+  } catch (const Exception& error) {
+    Item("server", "cannot connect after " + Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
+                       " s: " + error.Message());
+    // "Não foi possível Conectar ao Banco de Dados!"
+    return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
+  }
+  Item("server", dados.Conexao.ServerVersion() + ", connected in " +
+                     Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart), 1) + " ms");
+
+  // The order statement as each refresh runs it; the best of a few, as the network allows.
+  double best = 0;
+  try {
+    dados.qManut.Open();
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      dados.qManut.Refresh();
+      const double took = Milliseconds(std::chrono::steady_clock::now() - start);
+      best = i == 0 ? took : std::min(best, took);
+    }
+  } catch (const Exception& error) {
+    Item("order query", error.Message());
+    ShowColumns(dados.Conexao);
+    return Verdict(Fails, "every refresh would fail with the message above");
+  }
+  Item("order query", Fixed(best, 2) + " ms a refresh; the columns are as the panel needs them");
+  ShowPlan(dados);
+  ShowFlagged(dados);
+  ShowRights(dados);
+  return Verdict(Works, "the panel would work");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::cerr << "usage: painel-check [SETTINGS_FILE]\n";
+    return NoSettings;
+  }
+  try {
+    return Check(argc == 2 ? argv[1] : SettingsPathBesideThisProgram());
+  } catch (const std::exception& error) {
+    std::cout << "painel-check: " << Shown(error.what()) << '\n';
+    return Fails;
+  }
+}
