@@ -75,6 +75,7 @@ expect_file() {  # mode owner path
 }
 expect_file -rwxr-xr-x root/root ./opt/painel/painel
 expect_file -rwxr-xr-x root/root ./opt/painel/painel-senha
+expect_file -rwxr-xr-x root/root ./opt/painel/painel-check
 expect_file -rw-r--r-- root/root ./lib/systemd/system/painel.service
 expect_file -rw-r--r-- root/root ./lib/systemd/system/painel-xorg.service
 expect_file -rwxr-xr-x root/root ./opt/painel/share/xsession/painel-xsession
@@ -120,7 +121,7 @@ fi
 # --- 3. cmake --install -------------------------------------------------------------------------
 prefix="$work/opt/painel"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
-for f in painel painel-senha share/xsession/painel-xsession; do
+for f in painel painel-senha painel-check share/xsession/painel-xsession; do
   [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "cmake --install: no executable $prefix/$f"
 done
 for f in share/systemd/painel.service share/systemd/painel-xorg.service share/xsession/painel.desktop; do
@@ -137,7 +138,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/painel --component 
   { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
 grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$work/stage/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: no unit in <DESTDIR>/lib/systemd/system"
-say "cmake --install: $prefix holds painel, painel-senha and share/; the system component holds the units"
+say "cmake --install: $prefix holds painel, painel-senha, painel-check and share/; the system component holds the units"
 
 # --- 4. under cage ------------------------------------------------------------------------------
 skip=
