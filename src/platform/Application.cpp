@@ -130,6 +130,8 @@ void TApplication::HandleException(const void* sender, std::exception_ptr error)
   } catch (...) {
     message = "Unknown error";
   }
+  // Once the end has been asked for, a report would only hold the loop.
+  if (quitPosted_) return;
   // One report at a time: a screen nobody watches must not pile up boxes. It tells the latest
   // failure, which is what the person who finally reads it needs to know.
   if (report_) {

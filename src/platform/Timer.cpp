@@ -43,6 +43,9 @@ void TTimer::timerEvent(QTimerEvent* event) {
   try {
     onTimer_(this);
   } catch (...) {
+    // What happened while the tick waited comes first: an Esc or a stop request then ends the
+    // program instead of waiting behind a report that nobody will read.
+    if (Application) Application->ProcessMessages();
     // Reported once this tick has returned: the system does not fire a timer again while its
     // own event is being handled, and ticks must go on under the report.
     QMetaObject::invokeMethod(

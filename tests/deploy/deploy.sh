@@ -236,23 +236,8 @@ say "first start wrote painel.ini (600, $user); $user cannot replace the program
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
   >"$prefix/painel.ini"
 
-cat >"$work/listen.py" <<'PY'
-# Receives notify messages as systemd would, one a line, until killed or after a minute.
-import os, socket, sys, time
-s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
-s.bind(sys.argv[1])
-os.chmod(sys.argv[1], 0o777)
-s.settimeout(60)
-start = time.monotonic()
-with open(sys.argv[2], "a", buffering=1) as out:
-    out.write("bound\n")
-    while True:
-        message = s.recv(4096).decode(errors="replace")
-        for line in message.splitlines():
-            out.write(f"{time.monotonic() - start:.1f} {line}\n")
-PY
 NOTIFY_SOCKET="$work/notify.sock"
-python3 "$work/listen.py" "$NOTIFY_SOCKET" "$work/notify.log" &
+python3 "$root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$work/notify.log" &
 pids+=($!)
 for _ in $(seq 1 50); do grep -q bound "$work/notify.log" 2>/dev/null && break; sleep 0.1; done
 grep -q bound "$work/notify.log" || fail "the notify listener did not start"

@@ -322,3 +322,28 @@ wait_cells() {
   CELLS=
   poll "$1" cells_are
 }
+
+# ---------------------------------------------------------------------------------------------
+# Service notifications and the log
+
+# listen_notify: a notify socket as systemd's; exports NOTIFY_SOCKET, so that a panel started after
+# it tells it READY=1, WATCHDOG=1 and STATUS=..., and sets NOTIFY_LOG, where they land with times.
+listen_notify() {
+  NOTIFY_LOG=$e2e_tmp/notify.log
+  export NOTIFY_SOCKET=$e2e_tmp/notify.sock
+  python3 "$e2e_root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$NOTIFY_LOG" 900 &
+  e2e_pids+=($!)
+  poll 5 grep -q bound "$NOTIFY_LOG" 2>/dev/null || die "the notify listener did not start"
+}
+
+# longest_watchdog_gap: the most seconds between two WATCHDOG=1 messages (or READY=1 and the first).
+longest_watchdog_gap() {
+  awk '$2 == "READY=1" || $2 == "WATCHDOG=1" { if (seen && $1 - last > most) most = $1 - last; last = $1; seen = 1 }
+    END { printf "%d\n", most + 0.5 }' "$NOTIFY_LOG"
+}
+
+# logged PROGRAM TEXT: whether the program's log (its standard error) has a line containing TEXT.
+logged() { grep -qF -- "$2" "$(dirname "$1")/output.log"; }
+
+# aborted_clients: the server's count of connections that ended without a proper close.
+aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk '{ print $2 }'; }
