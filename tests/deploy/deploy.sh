@@ -8,7 +8,7 @@
 #   4. the installed program under cage's headless backend, as an unprivileged user, in a folder
 #      laid out as the package's postinst lays out /opt/painel: the first start writes painel.ini
 #      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server it
-#      tells a supervisor READY=1 and then WATCHDOG=1 as systemd's notify socket would receive
+#      tells a supervisor READY=1 and then WATCHDOG=1 (and its status) as systemd's notify socket would receive
 #      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
 #
 #   tests/deploy/deploy.sh [BUILD_DIR]     BUILD_DIR: PAINEL_BUILD_DIR, else build
@@ -255,8 +255,9 @@ if [ -z "$ready" ]; then
   cat "$work/cage.log" >&2
   fail "no WATCHDOG=1 within 15 s; received: $(tr '\n' ';' <"$work/notify.log")"
 fi
-first=$(grep -v '^bound$' "$work/notify.log" | head -n 1 | cut -d' ' -f2)
-[ "$first" = READY=1 ] || fail "the first message was $first, not READY=1"
+first=$(grep -E ' (READY|WATCHDOG)=1$' "$work/notify.log" | head -n 1 | cut -d' ' -f2)
+[ "$first" = READY=1 ] || fail "the first of READY=1 and WATCHDOG=1 was $first"
+grep -q ' STATUS=connected$' "$work/notify.log" || fail "no STATUS=connected; received: $(tr '\n' ';' <"$work/notify.log")"
 kill -0 "$cage_pid" 2>/dev/null || fail "cage ended while the panel ran"
 stop_cage
 [ "$cage_rc" = 0 ] || { cat "$work/cage.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
