@@ -14,6 +14,8 @@ start_panel "$dir/painel"
 poll 10 has_box painel || die "no report box titled painel within 10 s"
 expect "the report comes before the panel window" "" "$(panel_window)"
 expect "one report box" 1 "$(box_count painel)"
+logged "$dir/painel" "warning: the settings file $dir/painel.ini is a folder" &&
+  pass "the log names the settings file's problem" || fail "the log says: $(tr '\n' '|' <"$dir/output.log")"
 report=$(boxes painel)
 key_to "$report" Return
 
