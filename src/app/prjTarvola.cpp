@@ -1,10 +1,8 @@
 #include "prjTarvola.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "AnsiText.h"
 #include "Application.h"
+#include "DisplaySettings.h"
 #include "dmDados.h"
 
 TfrmSenha* frmSenha = nullptr;
@@ -60,6 +58,14 @@ TfrmSenha::TfrmSenha()
   Timer2.SetInterval(3500);
   Timer2.SetOnTimer([this](TTimer* sender) { Timer2Timer(sender); });
   TakeAnchorRules();
+  if (ReadDisplaySettings(SettingsPath()).Layout == PanelLayout::Fit) FitToScreen();
+}
+
+void TfrmSenha::FitToScreen() {
+  // Laid out as if the screen were the picture's size, then scaled to the real one. A number too
+  // long for its cell shrinks until it fits whole, where the described layout cuts it.
+  FitComposition(Image1.BoundsRect().size());
+  for (TLabel* cell : {&Label5, &Label6, &Label7, &Label8}) cell->SetShrinkToFit(true);
 }
 
 void TfrmSenha::FormKeyPress(TForm* /*Sender*/, char& Key) {
@@ -100,7 +106,7 @@ void TfrmSenha::Timer2Timer(TTimer* Sender) {
 }
 
 void TfrmSenha::FormCreate(TForm* /*Sender*/) {
-  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const QSize screen = LayoutScreenSize();
   SetHeight(screen.height());
   SetWidth(screen.width());
   Image1.SetLeft((screen.width() - Image1.Width()) / 2);

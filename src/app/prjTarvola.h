@@ -29,6 +29,10 @@ class TfrmSenha : public TForm {
   void FormClose(TForm* Sender, TCloseAction& Action) override;
   void Timer2Timer(TTimer* Sender);
   void FormCreate(TForm* Sender) override;
+
+ private:
+  // [Display] Layout=fit.
+  void FitToScreen();
 };
 
 extern TfrmSenha* frmSenha;

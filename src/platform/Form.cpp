@@ -42,13 +42,57 @@ TForm::TForm(QSize clientSize, QColor color) : color_(color) {
 }
 
 void TForm::SetWidth(int width) {
-  resize(width, height());
+  if (composition_) {
+    composition_->setWidth(width);
+    UpdateView();
+  } else {
+    resize(width, height());
+  }
   ApplyAnchorRules();
 }
 
 void TForm::SetHeight(int height) {
-  resize(width(), height);
+  if (composition_) {
+    composition_->setHeight(height);
+    UpdateView();
+  } else {
+    resize(width(), height);
+  }
   ApplyAnchorRules();
+}
+
+void TForm::FitComposition(QSize composition) {
+  composition_ = composition;
+  resize(QGuiApplication::primaryScreen()->size());
+  UpdateView();
+  ApplyAnchorRules();
+}
+
+QSize TForm::LayoutScreenSize() const {
+  return composition_ ? *composition_ : QGuiApplication::primaryScreen()->size();
+}
+
+void TForm::UpdateView() {
+  view_.reset();
+  if (!composition_ || composition_->isEmpty()) return;
+  const qreal scale = std::min(qreal(width()) / composition_->width(), qreal(height()) / composition_->height());
+  view_.translate((width() - composition_->width() * scale) / 2, (height() - composition_->height() * scale) / 2);
+  view_.scale(scale, scale);
+  update();
+}
+
+void TForm::InvalidateRect(QRect rect) {
+  // A fractional scale spreads an edge over the next pixel.
+  update(composition_ ? view_.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1) : rect);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (composition_) {
+    UpdateView();
+  } else if (size() != laidOutFor_) {
+    ApplyAnchorRules();
+  }
 }
 
 void TForm::TakeAnchorRules() {
@@ -58,12 +102,14 @@ void TForm::TakeAnchorRules() {
 }
 
 void TForm::ApplyAnchorRules() {
+  const QSize client = LayoutClient();
+  laidOutFor_ = size();
   for (const auto& [control, reference] : rules_) {
     const TAnchors anchors = control->Anchors();
     const Span x = Anchored({reference.left(), reference.width()}, anchors & akLeft, anchors & akRight,
-                            width(), referenceSize_.width());
+                            client.width(), referenceSize_.width());
     const Span y = Anchored({reference.top(), reference.height()}, anchors & akTop, anchors & akBottom,
-                            height(), referenceSize_.height());
+                            client.height(), referenceSize_.height());
     control->SetBounds(QRect(x.start, y.start, x.size, y.size));
   }
 }
@@ -71,11 +117,14 @@ void TForm::ApplyAnchorRules() {
 void TForm::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), color_);
+  painter.setTransform(view_);
+  // A fitted composition ends at its edges, as the window would at that size.
+  const QRect layoutArea = composition_ ? QRect(QPoint(0, 0), *composition_) : rect();
   for (const TGraphicControl* control : controls_) {
-    const QRect bounds = control->BoundsRect();
-    if (!event->region().intersects(bounds)) continue;
+    const QRect bounds = control->BoundsRect() & layoutArea;
+    if (bounds.isEmpty() || !event->region().intersects(view_.mapRect(QRectF(bounds)).toAlignedRect())) continue;
     painter.save();
-    painter.setClipRect(bounds);
+    painter.setClipRect(bounds, Qt::IntersectClip);
     control->Paint(painter);
     painter.restore();
   }
@@ -98,8 +147,10 @@ void TForm::closeEvent(QCloseEvent* event) {
 void TForm::setVisible(bool visible) {
   if (visible && !shownBefore_) {
     shownBefore_ = true;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    move(std::max(0, (screen.width() - width()) / 2), std::max(0, (screen.height() - height()) / 2));
+    // The primary screen need not start at (0, 0) when there are several.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + std::max(0, (screen.width() - width()) / 2),
+         screen.y() + std::max(0, (screen.height() - height()) / 2));
   }
   QWidget::setVisible(visible);
 }

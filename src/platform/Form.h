@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QSize>
+#include <QTransform>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "Component.h"
@@ -20,11 +22,22 @@ class TForm : public QWidget, public TComponent {
   QWidget* Window() override { return this; }
   void DoCreate() override { FormCreate(this); }
 
-  int ClientWidth() const { return width(); }
-  int ClientHeight() const { return height(); }
+  // The client size that the controls are laid out for: the window's, or a fitted composition's.
+  int ClientWidth() const { return LayoutClient().width(); }
+  int ClientHeight() const { return LayoutClient().height(); }
   // Each change applies the anchor rules for the new client size.
   void SetWidth(int width);
   void SetHeight(int height);
+
+  // From now on the controls are laid out as if the screen were `composition`, and that whole
+  // composition is drawn scaled uniformly to the largest size that fits the window, centred, with
+  // the form's colour around it. The window itself takes the primary screen's size.
+  void FitComposition(QSize composition);
+  bool Fitted() const { return composition_.has_value(); }
+  // The screen size to lay the controls out for: the primary screen's, or the composition's.
+  QSize LayoutScreenSize() const;
+  // Where the layout's coordinates land in the window.
+  const QTransform& View() const { return view_; }
 
   // Records every control's rectangle and anchors at the current client size; the rules always
   // start from these values.
@@ -34,6 +47,8 @@ class TForm : public QWidget, public TComponent {
   void Close() { close(); }
 
   void InsertControl(TGraphicControl& control) { controls_.push_back(&control); }
+  // Repaints what lies under `rect`, in the layout's coordinates.
+  void InvalidateRect(QRect rect);
 
  protected:
   virtual void FormCreate(TForm* /*Sender*/) {}
@@ -44,6 +59,7 @@ class TForm : public QWidget, public TComponent {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void setVisible(bool visible) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct AnchorRule {
@@ -51,10 +67,15 @@ class TForm : public QWidget, public TComponent {
     QRect reference;
   };
   void ApplyAnchorRules();
+  QSize LayoutClient() const { return composition_ ? *composition_ : size(); }
+  void UpdateView();
 
   QColor color_;
   std::vector<TGraphicControl*> controls_;
   std::vector<AnchorRule> rules_;
   QSize referenceSize_;
+  QSize laidOutFor_;                  // the client size the rules were last applied for
+  std::optional<QSize> composition_;  // the layout's client size when fitted
+  QTransform view_;
   bool shownBefore_ = false;
 };

@@ -15,5 +15,5 @@ void TGraphicControl::SetBounds(QRect bounds) {
 }
 
 void TGraphicControl::Invalidate() const {
-  owner_.update(bounds_);
+  owner_.InvalidateRect(bounds_);
 }

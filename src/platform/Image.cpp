@@ -12,5 +12,17 @@ void TImage::SetBounds(QRect bounds) {
 }
 
 void TImage::Paint(QPainter& painter) const {
-  painter.drawImage(Left(), Top(), picture_);
+  const QTransform view = painter.worldTransform();
+  if (view.isIdentity()) {
+    painter.drawImage(Left(), Top(), picture_);
+    return;
+  }
+  // Whole pixels on the screen, so that the picture meets the margins without a seam.
+  const QRectF mapped = view.mapRect(QRectF(BoundsRect()));
+  const QPoint topLeft(qRound(mapped.left()), qRound(mapped.top()));
+  const QSize size(qRound(mapped.right()) - topLeft.x(), qRound(mapped.bottom()) - topLeft.y());
+  if (scaled_.size() != size) scaled_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  painter.resetTransform();
+  painter.drawImage(topLeft, scaled_);
+  painter.setWorldTransform(view);
 }

@@ -1,5 +1,6 @@
 // A picture at its natural size, its top-left corner at the control's; the control always takes
-// the picture's size.
+// the picture's size. Drawn through a scaling view, the picture is scaled once, smoothly, to the
+// size it takes on the screen, and kept.
 #pragma once
 
 #include <QImage>
@@ -15,4 +16,5 @@ class TImage : public TGraphicControl {
 
  private:
   QImage picture_;
+  mutable QImage scaled_;
 };

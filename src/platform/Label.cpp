@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
+#include <memory>
 
 #include "AnsiText.h"
 
@@ -29,6 +31,24 @@ LineText WithoutMnemonics(const QString& line) {
   return result;
 }
 
+// One line laid out in one font, with tab stops every eight average character widths.
+struct LaidOutLine {
+  LaidOutLine(const LineText& shown, const QFont& font) : layout(std::make_unique<QTextLayout>(shown.text, font)) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(8 * QFontMetrics(font).averageCharWidth());
+    layout->setTextOption(option);
+    layout->setFormats(shown.underlines);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout->endLayout();
+    width = line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
+  }
+  std::unique_ptr<QTextLayout> layout;
+  int width = 0;
+};
+
 }  // namespace
 
 TLabel::TLabel(TForm& owner, QRect bounds, TAnchors anchors, QFont font, QColor color, std::string caption)
@@ -45,25 +65,26 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::Paint(QPainter& painter) const {
   const QFontMetrics metrics(font_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTabStopDistance(8 * metrics.averageCharWidth());
   painter.setPen(color_);
 
   int top = Top();
   for (const QString& line : DisplayLines(caption_).split(QLatin1Char('\n'))) {
     if (top >= Top() + Height()) break;
     const LineText shown = WithoutMnemonics(line);
-    QTextLayout layout(shown.text, font_);
-    layout.setTextOption(option);
-    layout.setFormats(shown.underlines);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    if (textLine.isValid()) textLine.setLineWidth(1e6);
-    layout.endLayout();
+    LaidOutLine laidOut(shown, font_);
+    int lineTop = top;
+    if (shrinkToFit_ && laidOut.width > Width()) {
+      QFont smaller = font_;
+      for (int size = font_.pixelSize() * Width() / laidOut.width; size > 0 && laidOut.width > Width(); --size) {
+        smaller.setPixelSize(size);
+        laidOut = LaidOutLine(shown, smaller);
+      }
+      // On the same middle line as the full-size text: the middle of its capitals and digits.
+      const QFontMetrics small(smaller);
+      lineTop += metrics.ascent() - metrics.capHeight() / 2 - (small.ascent() - small.capHeight() / 2);
+    }
     // Centred, also when wider than the label: the painter's clip cuts both edges alike.
-    const int width = textLine.isValid() ? static_cast<int>(std::ceil(textLine.naturalTextWidth())) : 0;
-    layout.draw(&painter, QPointF(Left() + (Width() - width) / 2, top));
+    laidOut.layout->draw(&painter, QPointF(Left() + (Width() - laidOut.width) / 2, lineTop));
     top += metrics.height();
   }
 }

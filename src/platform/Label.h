@@ -15,6 +15,9 @@ class TLabel : public TGraphicControl {
   const std::string& Caption() const { return caption_; }
   // A new text repaints the label's rectangle; the same text repaints nothing.
   void SetCaption(const std::string& caption);
+  // A line wider than the label is drawn in the largest font size at which it fits, instead of
+  // being cut at both edges.
+  void SetShrinkToFit(bool shrink) { shrinkToFit_ = shrink; }
 
   void Paint(QPainter& painter) const override;
 
@@ -22,4 +25,5 @@ class TLabel : public TGraphicControl {
   QFont font_;
   QColor color_;
   std::string caption_;
+  bool shrinkToFit_ = false;
 };

@@ -1,18 +1,21 @@
 // The program's application object on Qt's offscreen platform, with a primary screen of the
-// given size, for one test at a time.
+// given size (or several screens, the first of them primary), for one test at a time.
 #pragma once
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 #include "Application.h"
 #include "TempFolder.h"
 
 class TestApplication {
  public:
-  explicit TestApplication(QSize screen = QSize(1024, 768));
+  explicit TestApplication(QSize screen = QSize(1024, 768)) : TestApplication(std::vector{QRect(QPoint(0, 0), screen)}) {}
+  explicit TestApplication(const std::vector<QRect>& screens);
   ~TestApplication();
   TestApplication(const TestApplication&) = delete;
   TestApplication& operator=(const TestApplication&) = delete;
