@@ -63,9 +63,9 @@ void OperatorLog::Connected(const ConnectionSettings& settings, const std::strin
   Status("connected");
 }
 
-void OperatorLog::ConnectFailed(const ConnectionSettings& settings, const std::string& message) {
-  Line("cannot connect to " + Where(settings) + ": " + message);
-  Status("cannot connect to the database");
+void OperatorLog::ConnectFailed(const ConnectionSettings& settings, const std::string& message, bool retrying) {
+  Line("cannot connect to " + Where(settings) + ": " + message + (retrying ? "; trying again at every refresh" : ""));
+  Status(retrying ? "waiting for the database" : "cannot connect to the database");
 }
 
 void OperatorLog::Showing(int orders) {

@@ -33,7 +33,8 @@ class OperatorLog {
   // Before the settings file is first used: names it, and what keeps the program from using it.
   void Started(const std::string& settingsPath);
   void Connected(const ConnectionSettings& settings, const std::string& serverVersion);
-  void ConnectFailed(const ConnectionSettings& settings, const std::string& message);
+  // `retrying`: the program goes on and connects at a later refresh instead of ending.
+  void ConnectFailed(const ConnectionSettings& settings, const std::string& message, bool retrying = false);
   // The outcome of a refresh.
   void Showing(int orders);
   void RefreshFailed(const std::exception& error);

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "MessageDialog.h"
 #include "ProgramFile.h"
+#include "UnattendedStart.h"
 
 TDados* Dados = nullptr;
 
@@ -64,7 +65,8 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
     Conexao.SetConnected(true);
     Log.Connected(settings, Conexao.ServerVersion());
   } catch (const Exception& error) {
-    Log.ConnectFailed(settings, error.Message());
+    Log.ConnectFailed(settings, error.Message(), UnattendedStart());
+    if (UnattendedStart()) return;
     // "Não foi possível Conectar ao Banco de Dados!"
     MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),
                TMsgDlgType::mtWarning);

@@ -95,8 +95,9 @@ grep -q 'systemctl stop painel.service' "$work/control/prerm" || fail "prerm doe
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
-for line in Type=notify NotifyAccess=all WatchdogSec=60 TimeoutStartSec=120 Restart=always RestartSec=2 \
-            User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland; do
+for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 Restart=always RestartSec=2 \
+            User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/opt/painel; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
 

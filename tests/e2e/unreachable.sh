@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A database that cannot be reached at start: the warning box titled "Aviso" comes before any
 # panel window; after Enter the program ends by itself with exit code 0, without a refresh (which
-# would fail and raise a report box titled "painel").
+# would fail and raise a report box titled "painel"). Under the kiosk's service (PAINEL_UNATTENDED=1)
+# nobody would answer that warning: the panel comes up instead and shows the orders as soon as the
+# database can be reached.
 source "$(dirname "$0")/lib.sh"
 
 start_x 1024x768
@@ -42,5 +44,27 @@ if [ "${PAINEL_TEST_TCP:-0}" = 1 ]; then
   # Inside the tests' own network namespace nothing listens on 127.0.0.2:3306.
   unreachable refused-host 127.0.0.2 E2E_unreachable_missing
 fi
+
+# --- unattended ----------------------------------------------------------------------------------
+db=E2E_unreachable_later
+sql -e "DROP DATABASE IF EXISTS $db"
+program=$(install_panel unattended "$db")
+PAINEL_UNATTENDED=1 start_panel "$program"
+poll 10 panel_window >/dev/null && pass "unattended: the panel comes up without the database" ||
+  die "unattended: no panel window within 10 s"
+expect "unattended: no Aviso box" 0 "$(box_count Aviso)"
+poll 8 has_box painel && pass "unattended: a failing refresh says why" || fail "unattended: no report within 8 s"
+make_db "$db"
+sql -e "INSERT INTO $db.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA')"
+t0=$(now_ms)
+if wait_cells 10 "d1 ---- ---- ----"; then
+  pass "unattended: the orders show $((($(now_ms) - t0) / 1000)) s after the database appears"
+else
+  fail "unattended: the cells show $CELLS 10 s after the database appeared"
+fi
+poll 4 no_box painel && pass "unattended: the report closes by itself" || fail "unattended: the report stays"
+logged "$program" "trying again at every refresh" && pass "unattended: the log says the panel keeps trying" ||
+  fail "unattended: the log says: $(tr '\n' '|' <"$(dirname "$program")/output.log")"
+close_panel "$PANEL_PID" 15 || fail "unattended: the program still runs 15 s after Esc"
 
 finish

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# The kiosk as it boots, under a real systemd: a minimal Debian 12 root, made once with debootstrap
+# and kept in a cache folder outside the clone, is copied for each run; the package just built is
+# installed into the copy with dpkg, and the copy is booted with systemd-nspawn on a private
+# network, with MariaDB inside. A container has no display, console or seat, so a test-only
+# drop-in puts cage on its headless backend and drops the console and PAM settings. It checks:
+#   - both units' exposure in `systemd-analyze security`, offline on the package's own files;
+#   - the boot: READY, one connection, the status line and the journal's lines;
+#   - `systemctl stop` within 2 s, the connection closed properly (Aborted_clients unchanged);
+#   - kill -9 and a frozen panel (kill -STOP, caught by the watchdog): restarted;
+#   - the X11 unit, with Xvfb standing in for the X server;
+#   - booted before its database: no restart loop, and the orders shown soon after the database is up.
+#
+#   tests/boot/boot.sh --prepare     makes the cached root if need be (needs the package mirror, so
+#                                    scripts/test runs it before entering its network namespace)
+#   tests/boot/boot.sh BUILD_DIR     the test, as root; PAINEL_BOOT_CACHE=... (default /var/cache/painel-boot)
+# Exit code 77 (skipped) without root, systemd-nspawn or debootstrap, or without the cached root.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cache=${PAINEL_BOOT_CACHE:-/var/cache/painel-boot}
+passed=0 failed=0
+say() { echo "boot: $*"; }
+pass() { passed=$((passed + 1)); echo "ok   - $*"; }
+fail() { failed=$((failed + 1)); echo "FAIL - $*"; }
+skip() { echo "SKIP boot: $*"; exit 77; }
+finish() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# poll SECONDS COMMAND...: every 0.5 s until COMMAND succeeds (0) or SECONDS have passed (1).
+poll() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
+}
+
+[ "$(id -u)" -eq 0 ] || skip "needs root"
+for tool in systemd-nspawn debootstrap systemd-analyze nsenter; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+# ---- the cached root -------------------------------------------------------------------------------
+# What the package needs, cage and Xvfb for the two units, MariaDB for their database. A change of
+# this list (or of the database set-up below) makes the root again.
+packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
+  libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser
+  libqt6core6 libqt6gui6 libqt6widgets6 cage xwayland xvfb xinit x11-xserver-utils)
+setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
+CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
+  DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
+INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('7', NOW(), 'TELA');
+CREATE USER 'painel'@'localhost' IDENTIFIED BY 'boot-test';
+GRANT SELECT ON BANCO.SENHA_PEDIDO TO 'painel'@'localhost';"
+key=$( (printf '%s\n' "${packages[@]}"; echo "$setup_sql") | sha256sum | cut -c1-12)
+base=$cache/debian12-$key
+
+# nspawn without a service manager on the host: no machine registration, no scope of its own.
+nspawn() { systemd-nspawn -q --register=no --keep-unit "$@"; }
+
+make_root() {
+  say "making the Debian 12 root $base (once; about 3 minutes)"
+  rm -rf "$cache"/debian12-*
+  mkdir -p "$cache"
+  mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$base.new" "${mirror:-http://deb.debian.org/debian}" \
+    >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log"; skip "debootstrap failed"; }
+  nspawn -D "$base.new" --pipe -- sh -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
+    apt-get install -y -qq --no-install-recommends ${packages[*]} && apt-get clean" >>"$cache/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$cache/debootstrap.log"; skip "the packages do not install in the root"; }
+  # The database, made once: a server of its own for a moment, as the distribution's unit runs it.
+  nspawn -D "$base.new" --pipe -- sh -c "mkdir -p /run/mysqld && chown mysql: /run/mysqld &&
+    (mariadbd --user=mysql --skip-networking >/dev/null 2>&1 &) &&
+    for i in \$(seq 1 100); do mariadb-admin ping >/dev/null 2>&1 && break; sleep 0.2; done &&
+    mariadb -e \"$setup_sql\" && mariadb-admin shutdown" >>"$cache/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$cache/debootstrap.log"; skip "the database could not be set up in the root"; }
+  touch "$base.new/.complete"
+  mv "$base.new" "$base"
+}
+
+if [ "${1:-}" = --prepare ]; then
+  [ -f "$base/.complete" ] || make_root
+  exit 0
+fi
+[ -f "$base/.complete" ] || skip "no Debian 12 root in $cache (tests/boot/boot.sh --prepare makes it)"
+build=$(cd "${1:-$root/build}" && pwd)
+
+# ---- the package, installed into a copy ------------------------------------------------------------
+work=$(mktemp -d /var/tmp/painel-boot.XXXXXX)
+machine=$work/root
+nspawn_pid=
+cleanup() {
+  [ -z "$nspawn_pid" ] || { kill "$nspawn_pid" 2>/dev/null; sleep 1; kill -9 "$nspawn_pid" 2>/dev/null; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; finish; }
+deb=$(ls "$work"/package/painel_*.deb | head -n 1)
+say "copying the root"
+cp -a "$base" "$machine"
+cp "$deb" "$machine/root/painel.deb"
+if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
+  pass "the package installs on the minimal system: $(basename "$deb")"
+else
+  cat "$work/dpkg.log"
+  fail "dpkg -i $(basename "$deb")"
+  finish
+fi
+
+for unit in painel.service painel-xorg.service; do
+  exposure=$(systemd-analyze security --offline=true --root="$machine" "$unit" 2>/dev/null |
+    sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  echo "measured: $unit exposure $exposure"
+  awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.5) }' && pass "$unit: exposure $exposure (at most 2.5)" ||
+    fail "$unit: exposure ${exposure:-unknown}, more than 2.5"
+done
+
+# The settings: the database inside, its password scrambled by this build's own tool.
+scrambled=$(printf 'boot-test\n' | "$build/tools/painel-senha")
+printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n' \
+  "$scrambled" >"$machine/opt/painel/painel.ini"
+nspawn -D "$machine" --pipe -- sh -c 'chown painel: /opt/painel/painel.ini && chmod 600 /opt/painel/painel.ini'
+
+# What a container cannot serve: a console, a seat, a login session. cage draws on its headless
+# backend instead, and the X11 unit gets Xvfb in place of Xorg.
+container_dropin='[Unit]
+ConditionPathExists=
+[Service]
+PAMName=
+TTYPath=
+TTYReset=no
+TTYVHangup=no
+TTYVTDisallocate=no
+StandardInput=null
+UtmpIdentifier=
+ExecStartPre=
+Environment=WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1'
+mkdir -p "$machine/etc/systemd/system/painel.service.d" "$machine/etc/systemd/system/painel-xorg.service.d"
+printf '%s\n' "$container_dropin" >"$machine/etc/systemd/system/painel.service.d/container.conf"
+printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /opt/painel/share/xsession/painel-xsession -- /usr/bin/Xvfb :0 -screen 0 1024x768x24 -nolisten tcp\n' \
+  "$container_dropin" >"$machine/etc/systemd/system/painel-xorg.service.d/container.conf"
+
+# ---- booting ---------------------------------------------------------------------------------------
+leader=
+boot() {
+  systemd-nspawn -q --register=no --keep-unit -b -D "$machine" --private-network >"$work/console-$1.log" 2>&1 &
+  nspawn_pid=$!
+  leader=
+  find_leader() { leader=$(ps --ppid "$nspawn_pid" -o pid= 2>/dev/null | head -n 1 | tr -d ' '); [ -n "$leader" ]; }
+  poll 20 find_leader || { fail "the container did not start"; cat "$work/console-$1.log"; finish; }
+  poll 60 inside systemctl is-system-running --quiet --wait >/dev/null 2>&1 || true
+}
+inside() { nsenter -t "$leader" -a -- "$@"; }
+shutdown_machine() {
+  inside systemctl poweroff >/dev/null 2>&1
+  poll 30 eval '! kill -0 "$nspawn_pid" 2>/dev/null' || kill "$nspawn_pid"
+  wait "$nspawn_pid" 2>/dev/null
+  nspawn_pid=
+}
+sql_value() { inside mariadb -N -B -e "$1" 2>/dev/null; }
+status_text() { inside systemctl show -P StatusText "$1" 2>/dev/null; }
+shows_orders() { [ "$(status_text "${1:-painel.service}")" = "showing 1 order" ]; }
+panel_pid() { inside pgrep -x -u painel painel 2>/dev/null | head -n 1; }
+aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk '{ print $2 }'; }
+connections() { sql_value "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'painel'"; }
+journal() { inside journalctl -b -u "$1" -o cat --no-pager 2>/dev/null; }
+
+say "booting with the database"
+t0=$(now_ms)
+boot with-db
+if poll 60 eval '[ "$(inside systemctl is-active painel.service)" = active ]'; then
+  pass "painel.service is active (READY) $((($(now_ms) - t0) / 1000)) s after the boot began"
+else
+  fail "painel.service is $(inside systemctl is-active painel.service) after 60 s"
+  journal painel.service | tail -n 30
+  inside systemctl status painel.service --no-pager | tail -n 20
+  shutdown_machine
+  finish
+fi
+poll 15 shows_orders && pass "its status line: $(status_text painel.service)" || fail "status line: '$(status_text painel.service)'"
+[ "$(connections)" = 1 ] && pass "one connection to the database" || fail "connections: $(connections)"
+log=$(journal painel.service)
+for line in "starting with the settings file /opt/painel/painel.ini" \
+  "connected to database BANCO on localhost as painel" "first refresh: showing 1 order"; do
+  grep -qF "$line" <<<"$log" && pass "the journal says: $line" || fail "the journal lacks: $line"
+done
+
+before=$(aborted_clients)
+t0=$(now_ms)
+inside systemctl stop painel.service
+took=$(($(now_ms) - t0))
+echo "measured: systemctl stop took $took ms"
+[ "$took" -le 2000 ] && pass "systemctl stop within 2 s ($took ms)" || fail "systemctl stop took $took ms"
+expect_same() { [ "$1" = "$2" ] && pass "$3" || fail "$3: $1 before, $2 after"; }
+expect_same "$before" "$(aborted_clients)" "the connection was closed properly (Aborted_clients)"
+grep -qF "SIGTERM received: ending" <<<"$(journal painel.service)" && pass "the journal says why it ended" ||
+  fail "no 'SIGTERM received' in the journal"
+
+inside systemctl start painel.service
+poll 20 shows_orders || fail "painel did not come back after a start"
+first=$(panel_pid)
+inside kill -9 "$first"
+t0=$(now_ms)
+restarted() { local pid; pid=$(panel_pid); [ -n "$pid" ] && [ "$pid" != "$first" ] && shows_orders; }
+poll 20 restarted && pass "kill -9: restarted and showing orders $((($(now_ms) - t0) / 1000)) s later" ||
+  fail "kill -9: no new panel within 20 s"
+
+first=$(panel_pid)
+inside kill -STOP "$first"
+t0=$(now_ms)
+if poll 90 restarted; then
+  took=$((($(now_ms) - t0) / 1000))
+  echo "measured: frozen panel restarted after $took s"
+  [ "$took" -le 65 ] && pass "a frozen panel is restarted by the watchdog after $took s" ||
+    fail "a frozen panel was restarted only after $took s"
+else
+  fail "a frozen panel was not restarted within 90 s"
+fi
+
+say "the X11 unit, with Xvfb for the X server"
+inside systemctl start painel-xorg.service
+if poll 30 eval '[ "$(inside systemctl is-active painel-xorg.service)" = active ]' && poll 15 shows_orders painel-xorg.service; then
+  pass "painel-xorg.service is active and shows the orders (painel.service stopped by the conflict: $(inside systemctl is-active painel.service))"
+  [ "$(connections)" = 1 ] && pass "painel-xorg: one connection" || fail "painel-xorg: connections: $(connections)"
+  before=$(aborted_clients)
+  t0=$(now_ms)
+  inside systemctl stop painel-xorg.service
+  took=$(($(now_ms) - t0))
+  [ "$took" -le 2000 ] && pass "painel-xorg: systemctl stop within 2 s ($took ms)" || fail "painel-xorg: stop took $took ms"
+  expect_same "$before" "$(aborted_clients)" "painel-xorg: the connection was closed properly"
+else
+  fail "painel-xorg.service: $(inside systemctl is-active painel-xorg.service), status '$(status_text painel-xorg.service)'"
+  journal painel-xorg.service | tail -n 20
+fi
+shutdown_machine
+
+# ---- booted before its database --------------------------------------------------------------------
+say "booting before the database"
+# Masked with its socket, which would otherwise start it at the panel's first connect.
+ln -sf /dev/null "$machine/etc/systemd/system/mariadb.service"
+ln -sf /dev/null "$machine/etc/systemd/system/mariadb.socket"
+boot without-db
+poll 60 eval '[ "$(inside systemctl is-active painel.service)" = active ]' ||
+  fail "painel.service is $(inside systemctl is-active painel.service) without its database"
+first=$(panel_pid)
+sleep 20
+[ -n "$first" ] && [ "$(panel_pid)" = "$first" ] && pass "no restart in 20 s without the database (status: $(status_text painel.service))" ||
+  fail "the panel was restarted while the database was down"
+# Lines of the panel and of systemd; cage's headless backend (wlroots' own format) repeats an
+# error of its own at every frame that shows a dialog, which a real screen does not.
+own_lines=$(journal painel.service | grep -vE '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} \[')
+lines=$(grep -c . <<<"$own_lines")
+if [ "$lines" -le 8 ]; then
+  pass "$lines lines in its journal after 20 s without the database"
+else
+  fail "$lines journal lines in 20 s:"
+  sort <<<"$own_lines" | uniq -c | sort -rn | head -n 10
+fi
+rm -f "$machine/etc/systemd/system/mariadb.service" "$machine/etc/systemd/system/mariadb.socket"
+inside systemctl daemon-reload
+t0=$(now_ms)
+inside systemctl start mariadb.service
+if poll 40 shows_orders; then
+  took=$((($(now_ms) - t0) / 1000))
+  echo "measured: orders shown $took s after the database was started"
+  [ "$took" -le 30 ] && pass "the orders show $took s after the database is started" || fail "the orders showed only after $took s"
+else
+  fail "no orders 40 s after the database came up: status '$(status_text painel.service)'"
+fi
+shutdown_machine
+
+finish
