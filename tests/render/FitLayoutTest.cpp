@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Files.h"
+#include "Pixels.h"
 #include "TestApplication.h"
 #include "dmDados.h"
 #include "prjTarvola.h"
@@ -46,15 +47,6 @@ int Count(const QImage& image, QRect area, const std::function<bool(QRgb)>& matc
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) n += matches(image.pixel(x, y));
   return n;
-}
-
-// The bounding box of the white pixels of `area`.
-QRect WhiteBox(const QImage& image, QRect area) {
-  QRect box;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixel(x, y) == White) box |= QRect(x, y, 1, 1);
-  return box;
 }
 
 struct Panel {

@@ -4,21 +4,13 @@
 #include <QImage>
 #include <QPaintEvent>
 
+#include "Pixels.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
 
 namespace {
 
 const QRgb White = qRgb(0xFF, 0xFF, 0xFF);
-
-// Where white text pixels lie in `area`: their bounding box (empty when there are none).
-QRect WhiteBox(const QImage& image, QRect area) {
-  QRect box;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixel(x, y) == White) box |= QRect(x, y, 1, 1);
-  return box;
-}
 
 // Rows of `area` that hold white pixels, as runs of [first, last].
 std::vector<std::pair<int, int>> WhiteRowRuns(const QImage& image, QRect area) {

@@ -86,6 +86,11 @@ TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
             "(using password: YES)");
   for (const auto& line : lines) EXPECT_EQ(line.find("segredo"), std::string::npos);
   EXPECT_EQ(TakeStatuses().back(), "cannot connect to the database");
+
+  log_.ConnectFailed(settings_, "SQL Error: Unknown database 'BANCO'", true);
+  EXPECT_EQ(TakeLines(), Texts{"cannot connect to database BANCO on db1 as painel: SQL Error: Unknown database 'BANCO'; "
+                               "trying again at every refresh"});
+  EXPECT_EQ(TakeStatuses(), Texts{"waiting for the database"});
 }
 
 TEST(DurationText, SaysHoursMinutesAndSeconds) {
