@@ -2,7 +2,8 @@
 
 #include "AnsiText.h"
 #include "Application.h"
-#include "DisplaySettings.h"
+#include "NewOrderCue.h"
+#include "OptionalSettings.h"
 #include "dmDados.h"
 
 TfrmSenha* frmSenha = nullptr;
@@ -58,8 +59,14 @@ TfrmSenha::TfrmSenha()
   Timer2.SetInterval(3500);
   Timer2.SetOnTimer([this](TTimer* sender) { Timer2Timer(sender); });
   TakeAnchorRules();
-  if (ReadDisplaySettings(SettingsPath()).Layout == PanelLayout::Fit) FitToScreen();
+
+  const OptionalSettings options = ReadOptionalSettings(SettingsPath());
+  if (options.Layout == PanelLayout::Fit) FitToScreen();
+  if (options.HighlightSeconds > 0 || !options.Chime.empty())
+    Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, FormColor, options);
 }
+
+TfrmSenha::~TfrmSenha() = default;
 
 void TfrmSenha::FitToScreen() {
   // Laid out as if the screen were the picture's size, then scaled to the real one. A number too
@@ -99,6 +106,7 @@ void TfrmSenha::Timer2Timer(TTimer* Sender) {
     if (row > 0) query.Next();
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
+  if (Cue) Cue->Refreshed();
   // The database answered again: a report of an earlier failed tick is out of date.
   Dados->Log.Showing(n);
   Application->WithdrawReport(Sender);

@@ -2,15 +2,20 @@
 // primary screen, refreshed by its timer.
 #pragma once
 
+#include <memory>
+
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"
 #include "Shape.h"
 #include "Timer.h"
 
+class NewOrderCue;
+
 class TfrmSenha : public TForm {
  public:
   TfrmSenha();
+  ~TfrmSenha() override;
 
   TImage Image1;
   TShape Shape1;
@@ -24,6 +29,8 @@ class TfrmSenha : public TForm {
   TLabel Label5;
   TLabel Label6;
   TTimer Timer2;
+  // [Display] Highlight and [Sound] Chime: made only when one of them is on.
+  std::unique_ptr<NewOrderCue> Cue;
 
   void FormKeyPress(TForm* Sender, char& Key) override;
   void FormClose(TForm* Sender, TCloseAction& Action) override;

@@ -63,9 +63,16 @@ void TLabel::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
+void TLabel::SetHighlight(std::optional<QColor> textColor) {
+  if (textColor == highlight_) return;
+  highlight_ = textColor;
+  Invalidate();
+}
+
 void TLabel::Paint(QPainter& painter) const {
   const QFontMetrics metrics(font_);
-  painter.setPen(color_);
+  if (highlight_) painter.fillRect(BoundsRect(), color_);
+  painter.setPen(highlight_.value_or(color_));
 
   int top = Top();
   for (const QString& line : DisplayLines(caption_).split(QLatin1Char('\n'))) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <optional>
 #include <string>
 
 #include "GraphicControl.h"
@@ -18,6 +19,9 @@ class TLabel : public TGraphicControl {
   // A line wider than the label is drawn in the largest font size at which it fits, instead of
   // being cut at both edges.
   void SetShrinkToFit(bool shrink) { shrinkToFit_ = shrink; }
+  // With a colour: the label's rectangle filled with its text colour and the text drawn in the
+  // given one, to stand out; without: the normal look. A change repaints the label's rectangle.
+  void SetHighlight(std::optional<QColor> textColor);
 
   void Paint(QPainter& painter) const override;
 
@@ -26,4 +30,5 @@ class TLabel : public TGraphicControl {
   QColor color_;
   std::string caption_;
   bool shrinkToFit_ = false;
+  std::optional<QColor> highlight_;
 };

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "Chime.h"
+#include "Files.h"
+#include "TempFolder.h"
+
+namespace {
+
+// ALSA's "default" device made a file: the samples that would have reached the speaker are kept
+// as raw 16-bit frames. Set once, before the library reads its configuration.
+class ChimeTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    WriteWholeFile(folder_->path() / ".asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
+                                                      Captured().string() + "\"\n  format \"raw\"\n}\n");
+    ::setenv("HOME", folder_->path().c_str(), 1);
+  }
+  static void TearDownTestSuite() { delete folder_; }
+  static std::filesystem::path Captured() { return folder_->path() / "captured.raw"; }
+
+  // Plays `setting` and returns what reached the device.
+  static std::vector<std::int16_t> PlayAndCapture(const std::string& setting) {
+    std::filesystem::remove(Captured());
+    {
+      Chime chime(setting);
+      chime.Play();
+    }  // waits for the sound to end
+    const std::string bytes = ReadWholeFile(Captured());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  static TempFolder* folder_;
+};
+TempFolder* ChimeTest::folder_ = nullptr;
+
+// The power of one frequency in a stretch of mono samples (Goertzel).
+double Power(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count, double frequency,
+             unsigned rate) {
+  const double k = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
+  double s1 = 0, s2 = 0;
+  for (std::size_t i = from; i < from + count && i < samples.size(); ++i) {
+    const double s = samples[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+std::string Wav(unsigned rate, unsigned channels, double frequency, double seconds) {
+  std::string data;
+  const auto frames = static_cast<unsigned>(rate * seconds);
+  for (unsigned i = 0; i < frames; ++i) {
+    const auto value = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * frequency * i / rate));
+    for (unsigned c = 0; c < channels; ++c) data.append(reinterpret_cast<const char*>(&value), 2);
+  }
+  const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) +
+         u16(static_cast<std::uint16_t>(channels)) + u32(rate) + u32(rate * channels * 2) +
+         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) +
+         data;
+}
+
+}  // namespace
+
+TEST_F(ChimeTest, TheBuiltInChimeIsTwoTonesThroughAlsasDefaultDevice) {
+  const auto samples = PlayAndCapture("on");
+  const Sound expected = BuiltInChime();
+  ASSERT_EQ(samples.size(), expected.samples.size()) << "the whole chime, 0.9 s at 44.1 kHz mono";
+  EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 10000) << "not silent";
+  const std::size_t tenth = 4410;
+  EXPECT_GT(Power(samples, tenth, 2 * tenth, 880, 44100), 50 * Power(samples, tenth, 2 * tenth, 660, 44100))
+      << "first the high tone";
+  EXPECT_GT(Power(samples, 5 * tenth, 2 * tenth, 660, 44100), 50 * Power(samples, 5 * tenth, 2 * tenth, 880, 44100))
+      << "then the low one";
+}
+
+TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTheBuiltInChime) {
+  const auto wav = folder_->path() / "sino.wav";
+  WriteWholeFile(wav, Wav(22050, 2, 440, 0.25));
+  const auto samples = PlayAndCapture(wav.string());
+  EXPECT_EQ(samples.size(), 22050u / 4 * 2) << "every frame of both channels";
+  std::vector<std::int16_t> left;
+  for (std::size_t i = 0; i < samples.size(); i += 2) left.push_back(samples[i]);
+  EXPECT_GT(Power(left, 0, left.size(), 440, 22050), 50 * Power(left, 0, left.size(), 880, 22050));
+
+  for (const std::string& bad : {(folder_->path() / "missing.wav").string(), (folder_->path() / ".asoundrc").string()}) {
+    SCOPED_TRACE(bad);
+    testing::internal::CaptureStderr();
+    const auto fallback = PlayAndCapture(bad);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[Sound] Chime=" + bad + " is not a 16-bit PCM WAV file"), std::string::npos) << log;
+    EXPECT_EQ(fallback.size(), BuiltInChime().samples.size());
+  }
+}
