@@ -45,7 +45,7 @@ done
 # What the package needs, cage and Xvfb for the two units, MariaDB for their database. A change of
 # this list (or of the database set-up below) makes the root again.
 packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
-  libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser
+  libmariadb3 libasound2 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser
   libqt6core6 libqt6gui6 libqt6widgets6 cage xwayland xvfb xinit x11-xserver-utils)
 setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
 CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
