@@ -147,3 +147,16 @@ TEST(PanelWindow, EscClosesItAndTheCloseClearsTheReferenceButLeavesItOnScreen) {
   EXPECT_EQ(frmSenha, nullptr);
   EXPECT_TRUE(form.isVisible());
 }
+
+TEST(PanelWindow, TheLayoutRulesFollowALaterChangeOfTheClientSize) {
+  TestApplication application({1024, 768});
+  TfrmSenha form;
+  form.DoCreate();
+  form.show();
+  form.resize(1920, 1080);  // the screen changed under the running panel
+  TestApplication::RunFor(20);
+  EXPECT_EQ(form.Shape1.BoundsRect(), QRect(1149, 12, 5, 1052));
+  EXPECT_EQ(form.Shape2.BoundsRect(), QRect(752, 532, 803, 5));
+  EXPECT_EQ(form.Image1.BoundsRect(), QRect(-13, -43, 1024, 768))
+      << "the rules start from the design place; only the creation handler centres the picture";
+}
