@@ -65,8 +65,10 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
     Conexao.SetConnected(true);
     Log.Connected(settings, Conexao.ServerVersion());
   } catch (const Exception& error) {
-    Log.ConnectFailed(settings, error.Message(), UnattendedStart());
-    if (UnattendedStart()) return;
+    // Under the kiosk's service nobody would answer the warning: the refreshes connect later.
+    const bool unattended = UnattendedStart();
+    Log.ConnectFailed(settings, error.Message(), unattended);
+    if (unattended) return;
     // "Não foi possível Conectar ao Banco de Dados!"
     MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),
                TMsgDlgType::mtWarning);
