@@ -148,7 +148,11 @@ boot() {
   systemd-nspawn -q --register=no --keep-unit -b -D "$machine" --private-network >"$work/console-$1.log" 2>&1 &
   nspawn_pid=$!
   leader=
-  find_leader() { leader=$(ps --ppid "$nspawn_pid" -o pid= 2>/dev/null | head -n 1 | tr -d ' '); [ -n "$leader" ]; }
+  # The container's init, once it runs systemd: nspawn's first child is a helper that soon ends.
+  find_leader() {
+    leader=$(ps --ppid "$nspawn_pid" -o pid=,comm= 2>/dev/null | awk '$2 == "systemd" { print $1; exit }')
+    [ -n "$leader" ]
+  }
   poll 20 find_leader || { fail "the container did not start"; cat "$work/console-$1.log"; finish; }
   poll 60 inside systemctl is-system-running --quiet --wait >/dev/null 2>&1 || true
 }
