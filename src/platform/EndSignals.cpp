@@ -35,8 +35,8 @@ const char* SignalName(int signal) {
 EndSignals::EndSignals() {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then the signals keep their default
   signalPipe = pipe_[1];
-  notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+  auto* notifier = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);  // owned as a child
+  connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
 
   struct sigaction action {};
   action.sa_handler = OnEndSignal;

@@ -7,8 +7,6 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 class EndSignals : public QObject {
  public:
   EndSignals();
@@ -23,7 +21,6 @@ class EndSignals : public QObject {
   void Drain();
 
   int pipe_[2] = {-1, -1};
-  QSocketNotifier* notifier_ = nullptr;  // a child of this object
 };
 
 // "SIGTERM" for SIGTERM, and so on.

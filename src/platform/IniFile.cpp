@@ -4,58 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
 #include <vector>
 
 #include "Exceptions.h"
+#include "IniSyntax.h"
 #include "SameText.h"
 
-namespace {
-
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
-  if (line.size() < 2 || line.front() != '[') return std::nullopt;
-  const auto close = line.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
-}
-
-struct Entry {
-  std::string_view key;
-  std::string_view value;
-};
-
-std::optional<Entry> EntryOf(std::string_view line) {
-  const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  const auto key = Trim(line.substr(0, equals));
-  if (key.empty() || key.front() == ';') return std::nullopt;
-  return Entry{key, Trim(line.substr(equals + 1))};
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // Editors on other systems start the file with a UTF-8 byte-order mark; it belongs to no line.
-    if (lines.empty() && line.starts_with(Utf8ByteOrderMark)) line.erase(0, Utf8ByteOrderMark.size());
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-}  // namespace
+using ini::EntryOf;
+using ini::ReadLines;
+using ini::SectionName;
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
@@ -65,11 +22,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
       inSection = SameText(*name, section);
     } else if (const auto entry = inSection ? EntryOf(line) : std::nullopt;
                entry && SameText(entry->key, key)) {
-      auto value = entry->value;
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-          value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-      return std::string(value.substr(0, MaxValueLength));
+      return std::string(ini::Unquoted(entry->value).substr(0, MaxValueLength));
     }
   }
   return defaultValue.substr(0, MaxValueLength);
