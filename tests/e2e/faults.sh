@@ -32,9 +32,10 @@ drop_packets() {
 pass_packets() { nft delete table inet painel_e2e 2>/dev/null || true; }
 lock_table() {
   sql -e "LOCK TABLES $db.SENHA_PEDIDO WRITE; SELECT SLEEP(300)" >/dev/null 2>&1 &
-  poll 5 test -n "$(locker)" || fail "the table lock was not taken"
+  poll 5 locked || fail "the table lock was not taken"
 }
 locker() { sql_value "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(300)'"; }
+locked() { [ -n "$(locker)" ]; }
 unlock_table() {
   local id
   id=$(locker)
