@@ -53,6 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(PAINEL_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PAINEL_DEB_ARCH})
+endif()
 # libmariadb3 is opened with dlopen and the Qt platform plugins and fonts are found at run time,
 # so dpkg-shlibdeps cannot see them. adduser and procps serve the maintainer scripts and the unit.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
