@@ -10,11 +10,16 @@
 #      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server it
 #      tells a supervisor READY=1 and then WATCHDOG=1 (and its status) as systemd's notify socket would receive
 #      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
+#      A package for another architecture (a cross build) is run instead from its own contents
+#      under user-mode emulation: painel-senha scrambles a password, and the panel, offscreen,
+#      connects with it to a private server and shows its first refresh.
 #
 #   tests/deploy/deploy.sh [BUILD_DIR]     BUILD_DIR: PAINEL_BUILD_DIR, else build
+#   PAINEL_PACKAGE_ARCH: the architecture the package must be for (default: this machine's)
+#   PAINEL_EMULATOR: what runs that architecture's programs here (a cross build's test sets both)
 #
-# Check 4 needs cage, Xwayland and Qt's wayland plugin; without them it is skipped (exit 77) once
-# checks 1 to 3 have passed.
+# Check 4 under cage needs cage, Xwayland and Qt's wayland plugin; without them it is skipped
+# (exit 77) once checks 1 to 3 have passed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -57,6 +62,8 @@ expect_relation() {
 }
 
 [ "$(field Package)" = painel ] || fail "package name $(field Package)"
+arch=${PAINEL_PACKAGE_ARCH:-$(dpkg --print-architecture)}
+[ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture), built for $arch"
 case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field Version), project $version" ;; esac
 [ "$(field Section)" = misc ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
@@ -68,6 +75,7 @@ done
 expect_relation Recommends cage
 say "Depends: $(field Depends)"
 say "Recommends: $(field Recommends)"
+say "Architecture: $(field Architecture); $(stat -c %s "$deb") bytes"
 
 dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' >"$work/files"
 expect_file() {  # mode owner path
@@ -141,6 +149,67 @@ grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$work/stage/lib/sys
   fail "cmake --install --component system: no unit in <DESTDIR>/lib/systemd/system"
 say "cmake --install: $prefix holds painel, painel-senha, painel-check and share/; the system component holds the units"
 
+# A private server with one order flagged for the screen; sql runs statements on it.
+sql() { "$root/scripts/mariadb-private" sql "$work/db" "$@"; }
+start_database() {
+  "$root/scripts/mariadb-private" start "$work/db" >/dev/null
+  sql <<'SQL'
+CREATE DATABASE BANCO;
+CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
+  DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
+INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('42', NOW(), 'TELA');
+SQL
+}
+# What systemd's notify socket would receive, one message a line, in $work/notify.log.
+start_notify_listener() {
+  NOTIFY_SOCKET="$work/notify.sock"
+  python3 "$root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$work/notify.log" &
+  pids+=($!)
+  for _ in $(seq 1 50); do grep -q bound "$work/notify.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q bound "$work/notify.log" || fail "the notify listener did not start"
+}
+
+# --- 4. another architecture's package, under emulation -----------------------------------------
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  [ -n "${PAINEL_EMULATOR:-}" ] || fail "a package for $arch needs PAINEL_EMULATOR to run here"
+  command -v python3 >/dev/null 2>&1 || fail "python3 is not installed"
+  folder="$work/deb/opt/painel"  # the package's own files, stripped as shipped
+  start_database
+  sql <<'SQL'
+CREATE USER 'painel'@'localhost' IDENTIFIED BY 'Fila42';
+GRANT SELECT ON BANCO.* TO 'painel'@'localhost';
+SQL
+  scrambled=$(printf 'Fila42\n' | "$PAINEL_EMULATOR" "$folder/painel-senha") || fail "painel-senha failed under $PAINEL_EMULATOR"
+  [[ $scrambled =~ ^[0-9A-F]+$ ]] || fail "painel-senha printed '$scrambled'"
+  printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n' \
+    "$scrambled" >"$folder/painel.ini"
+  start_notify_listener
+
+  say "the $arch panel under $(basename "$PAINEL_EMULATOR"), offscreen: waiting for its first refresh"
+  env -i PATH=/usr/bin:/bin HOME=/nonexistent QT_QPA_PLATFORM=offscreen \
+    MYSQL_UNIX_PORT="$work/db/mysqld.sock" NOTIFY_SOCKET="$NOTIFY_SOCKET" \
+    "$PAINEL_EMULATOR" "$folder/painel" >"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  pids+=("$panel_pid")
+  for _ in $(seq 1 300); do
+    grep -q ' STATUS=showing 1 order$' "$work/notify.log" && break
+    kill -0 "$panel_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q ' STATUS=showing 1 order$' "$work/notify.log" ||
+    { cat "$work/panel.log" >&2; fail "no first refresh within 30 s; received: $(tr '\n' ';' <"$work/notify.log")"; }
+  kill -TERM "$panel_pid"
+  panel_rc=0
+  wait "$panel_pid" || panel_rc=$?
+  [ "$panel_rc" = 0 ] || { cat "$work/panel.log" >&2; fail "the panel ended with $panel_rc on SIGTERM (0 expected)"; }
+  for line in 'connected to database BANCO on localhost as painel' 'first refresh: showing 1 order' ending; do
+    grep -q "$line" "$work/panel.log" || { cat "$work/panel.log" >&2; fail "the log lacks '$line'"; }
+  done
+  say "painel-senha's scrambled password let the panel connect; notify socket received: $(grep -v '^bound$' "$work/notify.log" | tr '\n' ';')"
+  say "passed in $((SECONDS - started)) s"
+  exit 0
+fi
+
 # --- 4. under cage ------------------------------------------------------------------------------
 skip=
 command -v cage >/dev/null 2>&1 || skip="cage is not installed"
@@ -166,14 +235,7 @@ fi
 mkdir -m 700 "$work/run"
 [ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
 
-"$root/scripts/mariadb-private" start "$work/db" >/dev/null
-sql() { "$root/scripts/mariadb-private" sql "$work/db" "$@"; }
-sql <<'SQL'
-CREATE DATABASE BANCO;
-CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
-  DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
-INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('42', NOW(), 'TELA');
-SQL
+start_database
 
 start_cage() {  # log file; a clean environment as a service would have, plus the notify socket
   env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$work/run" \
@@ -237,11 +299,7 @@ say "first start wrote painel.ini (600, $user); $user cannot replace the program
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
   >"$prefix/painel.ini"
 
-NOTIFY_SOCKET="$work/notify.sock"
-python3 "$root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$work/notify.log" &
-pids+=($!)
-for _ in $(seq 1 50); do grep -q bound "$work/notify.log" 2>/dev/null && break; sleep 0.1; done
-grep -q bound "$work/notify.log" || fail "the notify listener did not start"
+start_notify_listener
 
 say "second start under cage: waiting for READY=1 and WATCHDOG=1 on the notify socket"
 start_cage "$work/cage.log"
