@@ -10,9 +10,10 @@
 #      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server it
 #      tells a supervisor READY=1 and then WATCHDOG=1 (and its status) as systemd's notify socket would receive
 #      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
-#      A package for another architecture (a cross build) is run instead from its own contents
+#      A package for another architecture (a cross build) is first run from its own contents
 #      under user-mode emulation: painel-senha scrambles a password, and the panel, offscreen,
-#      connects with it to a private server and shows its first refresh.
+#      connects with it to a private server and shows its first refresh; then the run under
+#      cage, whose programs are the build machine's, with the panel emulated.
 #
 #   tests/deploy/deploy.sh [BUILD_DIR]     BUILD_DIR: PAINEL_BUILD_DIR, else build
 #   PAINEL_PACKAGE_ARCH: the architecture the package must be for (default: this machine's)
@@ -160,21 +161,23 @@ CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KE
 INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('42', NOW(), 'TELA');
 SQL
 }
-# What systemd's notify socket would receive, one message a line, in $work/notify.log.
-start_notify_listener() {
-  NOTIFY_SOCKET="$work/notify.sock"
-  python3 "$root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$work/notify.log" &
+# What systemd's notify socket would receive, one message a line, in $notify_log. NAME: the run's.
+start_notify_listener() {  # NAME
+  NOTIFY_SOCKET="$work/$1.sock"
+  notify_log="$work/$1.log"
+  python3 "$root/tests/support/notify-listener.py" "$NOTIFY_SOCKET" "$notify_log" &
   pids+=($!)
-  for _ in $(seq 1 50); do grep -q bound "$work/notify.log" 2>/dev/null && break; sleep 0.1; done
-  grep -q bound "$work/notify.log" || fail "the notify listener did not start"
+  for _ in $(seq 1 50); do grep -q bound "$notify_log" 2>/dev/null && break; sleep 0.1; done
+  grep -q bound "$notify_log" || fail "the notify listener did not start"
 }
+
+start_database
 
 # --- 4. another architecture's package, under emulation -----------------------------------------
 if [ "$arch" != "$(dpkg --print-architecture)" ]; then
   [ -n "${PAINEL_EMULATOR:-}" ] || fail "a package for $arch needs PAINEL_EMULATOR to run here"
   command -v python3 >/dev/null 2>&1 || fail "python3 is not installed"
   folder="$work/deb/opt/painel"  # the package's own files, stripped as shipped
-  start_database
   sql <<'SQL'
 CREATE USER 'painel'@'localhost' IDENTIFIED BY 'Fila42';
 GRANT SELECT ON BANCO.* TO 'painel'@'localhost';
@@ -183,7 +186,7 @@ SQL
   [[ $scrambled =~ ^[0-9A-F]+$ ]] || fail "painel-senha printed '$scrambled'"
   printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n' \
     "$scrambled" >"$folder/painel.ini"
-  start_notify_listener
+  start_notify_listener emulated
 
   say "the $arch panel under $(basename "$PAINEL_EMULATOR"), offscreen: waiting for its first refresh"
   env -i PATH=/usr/bin:/bin HOME=/nonexistent QT_QPA_PLATFORM=offscreen \
@@ -192,12 +195,12 @@ SQL
   panel_pid=$!
   pids+=("$panel_pid")
   for _ in $(seq 1 300); do
-    grep -q ' STATUS=showing 1 order$' "$work/notify.log" && break
+    grep -q ' STATUS=showing 1 order$' "$notify_log" && break
     kill -0 "$panel_pid" 2>/dev/null || break
     sleep 0.1
   done
-  grep -q ' STATUS=showing 1 order$' "$work/notify.log" ||
-    { cat "$work/panel.log" >&2; fail "no first refresh within 30 s; received: $(tr '\n' ';' <"$work/notify.log")"; }
+  grep -q ' STATUS=showing 1 order$' "$notify_log" ||
+    { cat "$work/panel.log" >&2; fail "no first refresh within 30 s; received: $(tr '\n' ';' <"$notify_log")"; }
   kill -TERM "$panel_pid"
   panel_rc=0
   wait "$panel_pid" || panel_rc=$?
@@ -205,16 +208,17 @@ SQL
   for line in 'connected to database BANCO on localhost as painel' 'first refresh: showing 1 order' ending; do
     grep -q "$line" "$work/panel.log" || { cat "$work/panel.log" >&2; fail "the log lacks '$line'"; }
   done
-  say "painel-senha's scrambled password let the panel connect; notify socket received: $(grep -v '^bound$' "$work/notify.log" | tr '\n' ';')"
-  say "passed in $((SECONDS - started)) s"
-  exit 0
+  say "painel-senha's scrambled password let the panel connect; notify socket received: $(grep -v '^bound$' "$notify_log" | tr '\n' ';')"
+  unset NOTIFY_SOCKET
 fi
 
 # --- 4. under cage ------------------------------------------------------------------------------
 skip=
 command -v cage >/dev/null 2>&1 || skip="cage is not installed"
 [ -n "$skip" ] || [ -x /usr/bin/Xwayland ] || skip="Xwayland is not installed (cage 0.1.4 does not start without it)"
-compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null || skip=${skip:-"Qt's wayland plugin (qt6-wayland) is not installed"}
+multiarch=$(dpkg-architecture -A "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+[ -f "/usr/lib/$multiarch/qt6/plugins/platforms/libqwayland-generic.so" ] ||
+  skip=${skip:-"Qt's wayland plugin for $arch (qt6-wayland:$arch) is not installed"}
 command -v python3 >/dev/null 2>&1 || skip=${skip:-"python3 is not installed"}
 if [ -n "$skip" ]; then
   say "SKIP the run under cage: $skip"
@@ -234,8 +238,6 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 mkdir -m 700 "$work/run"
 [ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
-
-start_database
 
 start_cage() {  # log file; a clean environment as a service would have, plus the notify socket
   env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$work/run" \
@@ -264,7 +266,7 @@ skip_if_no_backend() {  # log file
   fi
 }
 
-say "first start under cage (headless) as $user: the settings file"
+say "first start under cage (headless) as $user, the $arch panel: the settings file"
 start_cage "$work/cage-first.log"
 for _ in $(seq 1 100); do
   [ -s "$prefix/painel.ini" ] && break
@@ -299,26 +301,26 @@ say "first start wrote painel.ini (600, $user); $user cannot replace the program
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
   >"$prefix/painel.ini"
 
-start_notify_listener
+start_notify_listener notify
 
 say "second start under cage: waiting for READY=1 and WATCHDOG=1 on the notify socket"
 start_cage "$work/cage.log"
 ready=
 for _ in $(seq 1 150); do
-  if grep -q ' WATCHDOG=1$' "$work/notify.log"; then ready=1; break; fi
+  if grep -q ' WATCHDOG=1$' "$notify_log"; then ready=1; break; fi
   kill -0 "$cage_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$ready" ]; then
   kill -0 "$cage_pid" 2>/dev/null || { wait "$cage_pid" || true; cage_pid=; skip_if_no_backend "$work/cage.log"; }
   cat "$work/cage.log" >&2
-  fail "no WATCHDOG=1 within 15 s; received: $(tr '\n' ';' <"$work/notify.log")"
+  fail "no WATCHDOG=1 within 15 s; received: $(tr '\n' ';' <"$notify_log")"
 fi
-first=$(grep -E ' (READY|WATCHDOG)=1$' "$work/notify.log" | head -n 1 | cut -d' ' -f2)
-[ "$first" = READY=1 ] || fail "the first of READY=1 and WATCHDOG=1 was $first"
-grep -q ' STATUS=connected$' "$work/notify.log" || fail "no STATUS=connected; received: $(tr '\n' ';' <"$work/notify.log")"
+first=$(grep -E ' (READY|WATCHDOG)=1$' "$notify_log" | head -n 1 | cut -d' ' -f2)
+[ "$first" = READY=1 ] || fail "the first of READY=1 and WATCHDOG=1 was $first; received: $(tr '\n' ';' <"$notify_log")"
+grep -q ' STATUS=connected$' "$notify_log" || fail "no STATUS=connected; received: $(tr '\n' ';' <"$notify_log")"
 kill -0 "$cage_pid" 2>/dev/null || fail "cage ended while the panel ran"
 stop_cage
 [ "$cage_rc" = 0 ] || { cat "$work/cage.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
-say "notify socket received: $(grep -v '^bound$' "$work/notify.log" | tr '\n' ';')"
+say "notify socket received: $(grep -v '^bound$' "$notify_log" | tr '\n' ';')"
 say "passed in $((SECONDS - started)) s"
