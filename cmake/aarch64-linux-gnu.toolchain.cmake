@@ -14,8 +14,10 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 
 # Qt's code generators (moc, rcc) are the build machine's own.
+execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH OUTPUT_VARIABLE painel_build_multiarch
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 set(QT_HOST_PATH /usr CACHE PATH "Where the build machine's Qt tools are")
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The build machine's Qt CMake files")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${painel_build_multiarch}/cmake CACHE PATH "The build machine's Qt CMake files")
 
 # Tests and test discovery run the arm64 programs under user-mode emulation.
 find_program(PAINEL_ARM64_EMULATOR qemu-aarch64-static)
