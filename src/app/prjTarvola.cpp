@@ -107,8 +107,8 @@ void TfrmSenha::Timer2Timer(TTimer* Sender) {
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
   if (Cue) Cue->Refreshed();
-  // The database answered again: a report of an earlier failed tick is out of date.
   Dados->Log.Showing(n);
+  // The database answered again: a report of an earlier failed tick is out of date.
   Application->WithdrawReport(Sender);
   if (n > 0) Application->ProcessMessages();
 }

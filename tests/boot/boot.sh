@@ -145,6 +145,7 @@ printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /opt/painel/share/xsession/pain
 # ---- booting ---------------------------------------------------------------------------------------
 leader=
 boot() {
+  # Not through nspawn(): a function in the background is a subshell, and $! must be nspawn itself.
   systemd-nspawn -q --register=no --keep-unit -b -D "$machine" --private-network >"$work/console-$1.log" 2>&1 &
   nspawn_pid=$!
   leader=
@@ -170,6 +171,18 @@ panel_pid() { inside pgrep -x -u painel painel 2>/dev/null | head -n 1; }
 aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk '{ print $2 }'; }
 connections() { sql_value "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'painel'"; }
 journal() { inside journalctl -b -u "$1" -o cat --no-pager 2>/dev/null; }
+expect_same() { [ "$1" = "$2" ] && pass "$3" || fail "$3: $1 before, $2 after"; }
+# stop_cleanly UNIT: `systemctl stop UNIT` within 2 s, the connection closed properly.
+stop_cleanly() {
+  local before t0 took
+  before=$(aborted_clients)
+  t0=$(now_ms)
+  inside systemctl stop "$1"
+  took=$(($(now_ms) - t0))
+  echo "measured: systemctl stop $1 took $took ms"
+  [ "$took" -le 2000 ] && pass "$1: systemctl stop within 2 s ($took ms)" || fail "$1: systemctl stop took $took ms"
+  expect_same "$before" "$(aborted_clients)" "$1: the connection was closed properly (Aborted_clients)"
+}
 
 say "booting with the database"
 t0=$(now_ms)
@@ -191,14 +204,7 @@ for line in "starting with the settings file /opt/painel/painel.ini" \
   grep -qF "$line" <<<"$log" && pass "the journal says: $line" || fail "the journal lacks: $line"
 done
 
-before=$(aborted_clients)
-t0=$(now_ms)
-inside systemctl stop painel.service
-took=$(($(now_ms) - t0))
-echo "measured: systemctl stop took $took ms"
-[ "$took" -le 2000 ] && pass "systemctl stop within 2 s ($took ms)" || fail "systemctl stop took $took ms"
-expect_same() { [ "$1" = "$2" ] && pass "$3" || fail "$3: $1 before, $2 after"; }
-expect_same "$before" "$(aborted_clients)" "the connection was closed properly (Aborted_clients)"
+stop_cleanly painel.service
 grep -qF "SIGTERM received: ending" <<<"$(journal painel.service)" && pass "the journal says why it ended" ||
   fail "no 'SIGTERM received' in the journal"
 
@@ -228,12 +234,7 @@ inside systemctl start painel-xorg.service
 if poll 30 eval '[ "$(inside systemctl is-active painel-xorg.service)" = active ]' && poll 15 shows_orders painel-xorg.service; then
   pass "painel-xorg.service is active and shows the orders (painel.service stopped by the conflict: $(inside systemctl is-active painel.service))"
   [ "$(connections)" = 1 ] && pass "painel-xorg: one connection" || fail "painel-xorg: connections: $(connections)"
-  before=$(aborted_clients)
-  t0=$(now_ms)
-  inside systemctl stop painel-xorg.service
-  took=$(($(now_ms) - t0))
-  [ "$took" -le 2000 ] && pass "painel-xorg: systemctl stop within 2 s ($took ms)" || fail "painel-xorg: stop took $took ms"
-  expect_same "$before" "$(aborted_clients)" "painel-xorg: the connection was closed properly"
+  stop_cleanly painel-xorg.service
 else
   fail "painel-xorg.service: $(inside systemctl is-active painel-xorg.service), status '$(status_text painel-xorg.service)'"
   journal painel-xorg.service | tail -n 20

@@ -52,19 +52,26 @@ start_panel "$app"
 poll 10 panel_window >/dev/null || die "no panel window within 10 s"
 wait_cells 10 "$shown" || die "the panel does not show the table: $CELLS"
 
+# box_within_25s TITLE WHAT T0: waits for a box titled TITLE and tells how long after T0 (ms) it
+# came. The read bound is 15 s and a reconnect's 20 s, plus a tick of 3.5 s.
+box_within_25s() {
+  local title=$1 what=$2 t0=$3 took
+  if poll 25 has_box "$title"; then
+    took=$((($(now_ms) - t0) / 1000))
+    pass "$what within $took s"
+    echo "measured: $what after $took s"
+  else
+    fail "$what: none within 25 s"
+  fi
+}
+
 # fault NAME START END: starts the fault, waits for the one report, ends the fault, waits for the
-# recovery. The read bound is 15 s and a reconnect's 20 s, plus a tick of 3.5 s.
+# recovery.
 fault() {
-  local name=$1 start=$2 end=$3 t0 took most=0
+  local name=$1 start=$2 end=$3 t0 most=0
   t0=$(now_ms)
   $start
-  if poll 25 has_box painel; then
-    took=$((($(now_ms) - t0) / 1000))
-    pass "$name: a report within $took s"
-    echo "measured: $name: report after $took s"
-  else
-    fail "$name: no report within 25 s"
-  fi
+  box_within_25s painel "$name: a report" "$t0"
   expect "$name: the cells keep their numbers" "$shown" "$(cells "$(screenshot "$name")")"
   count_reports() {
     local n
@@ -117,18 +124,12 @@ resume_server
 
 # --- start-up against a hung server, and a silent host -------------------------------------------
 startup_fault() {
-  local name=$1 start=$2 end=$3 t0 took dir
+  local name=$1 start=$2 end=$3 t0 dir
   dir=$(install_panel "start-$4" "$db" 127.0.0.1)
   $start
   t0=$(now_ms)
   start_panel "$dir"
-  if poll 25 has_box Aviso; then
-    took=$((($(now_ms) - t0) / 1000))
-    pass "start with a $name: the connection warning within $took s"
-    echo "measured: start with a $name: warning after $took s"
-  else
-    fail "start with a $name: no warning within 25 s"
-  fi
+  box_within_25s Aviso "start with a $name: the connection warning" "$t0"
   $end
   dismiss_boxes Aviso
   wait_exit "$PANEL_PID" 10 && expect "start with a $name: exit code 0 after the warning" 0 "$EXIT_CODE" ||

@@ -174,6 +174,15 @@ make_db() {
   at_exit sql -e "'DROP DATABASE IF EXISTS $1'"
 }
 
+# make_slow_db NAME SECONDS: as make_db, but SENHA_PEDIDO is a view that sleeps SECONDS for every
+# row it reads; its rows go into the table NAME.PEDIDOS_REAIS.
+make_slow_db() {
+  make_db "$1"
+  sql -e "RENAME TABLE $1.SENHA_PEDIDO TO $1.PEDIDOS_REAIS;
+    CREATE VIEW $1.SENHA_PEDIDO AS SELECT ID_SENHA, PEDIDO, DATA_HORA, STATUS
+      FROM $1.PEDIDOS_REAIS WHERE SLEEP($2) = 0;" || die "cannot make the slow view in $1"
+}
+
 server_up() { sql -e 'SELECT 1' >/dev/null 2>&1; }
 
 # ---------------------------------------------------------------------------------------------

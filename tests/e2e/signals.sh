@@ -35,13 +35,9 @@ for signal in TERM INT HUP; do stop_with "$signal"; done
 
 # --- during a slow refresh -----------------------------------------------------------------------
 slow=E2E_signals_slow
-make_db "$slow"
-sql -e "DROP TABLE $slow.SENHA_PEDIDO;
-  CREATE TABLE $slow.PEDIDOS_REAIS (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10));
-  INSERT INTO $slow.PEDIDOS_REAIS (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA'), ('22', NOW(), 'TELA');
-  CREATE VIEW $slow.SENHA_PEDIDO AS SELECT ID_SENHA, PEDIDO, DATA_HORA, STATUS
-    FROM $slow.PEDIDOS_REAIS WHERE SLEEP(1) = 0;" || die "cannot make the slow view"
+make_slow_db "$slow" 1
+sql -e "INSERT INTO $slow.PEDIDOS_REAIS (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA'), ('22', NOW(), 'TELA')" ||
+  die "cannot fill $slow"
 query_running() {
   [ -n "$(sql_value "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '$slow'
     AND COMMAND = 'Query' AND INFO LIKE '%SENHA_PEDIDO%' LIMIT 1")" ]

@@ -5,17 +5,11 @@
 source "$(dirname "$0")/lib.sh"
 
 db=E2E_slowquery
-make_db "$db"
-# SENHA_PEDIDO becomes a view that sleeps for every row it reads, so that one query takes about
-# two seconds.
-sql -e "DROP TABLE $db.SENHA_PEDIDO;
-  CREATE TABLE $db.PEDIDOS_REAIS (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10));
-  INSERT INTO $db.PEDIDOS_REAIS (PEDIDO, DATA_HORA, STATUS) VALUES
+# Three rows that take 0.7 s each to read: one query takes about two seconds.
+make_slow_db "$db" 0.7
+sql -e "INSERT INTO $db.PEDIDOS_REAIS (PEDIDO, DATA_HORA, STATUS) VALUES
     ('1', NOW() - INTERVAL 3 MINUTE, 'TELA'), ('22', NOW() - INTERVAL 2 MINUTE, 'TELA'),
-    ('333', NOW() - INTERVAL 1 MINUTE, 'TELA');
-  CREATE VIEW $db.SENHA_PEDIDO AS SELECT ID_SENHA, PEDIDO, DATA_HORA, STATUS
-    FROM $db.PEDIDOS_REAIS WHERE SLEEP(0.7) = 0;" || die "cannot make the slow view"
+    ('333', NOW() - INTERVAL 1 MINUTE, 'TELA');" || die "cannot fill $db"
 
 general_log=$(sql_value "SELECT @@GLOBAL.general_log")
 log_output=$(sql_value "SELECT @@GLOBAL.log_output")
