@@ -25,7 +25,7 @@ std::vector<std::string> ClientLibrary::DefaultNames() {
 std::shared_ptr<const ClientLibrary> ClientLibrary::Load(const std::vector<std::string>& names) {
   for (const auto& name : names) {
     if (void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-      return std::shared_ptr<const ClientLibrary>(new ClientLibrary(handle));
+      return std::shared_ptr<const ClientLibrary>(new ClientLibrary(handle, name));
     }
   }
   std::string list;
@@ -33,7 +33,7 @@ std::shared_ptr<const ClientLibrary> ClientLibrary::Load(const std::vector<std::
   throw Exception("None of the dynamic libraries can be found: " + list);
 }
 
-ClientLibrary::ClientLibrary(void* handle) : handle_(handle) {
+ClientLibrary::ClientLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {
   try {
     Resolve(handle, init, "mysql_init");
     Resolve(handle, options, "mysql_options");
@@ -51,6 +51,8 @@ ClientLibrary::ClientLibrary(void* handle) : handle_(handle) {
     Resolve(handle, field_count, "mysql_field_count");
     Resolve(handle, server_info, "mysql_get_server_info");
     Resolve(handle, library_end, "mysql_server_end");
+    Resolve(handle, ssl_cipher, "mysql_get_ssl_cipher");
+    get_infov = reinterpret_cast<decltype(get_infov)>(::dlsym(handle, "mariadb_get_infov"));
   } catch (...) {
     ::dlclose(handle);
     throw;

@@ -21,6 +21,12 @@ class ClientLibrary {
   ClientLibrary(const ClientLibrary&) = delete;
   ClientLibrary& operator=(const ClientLibrary&) = delete;
 
+  // The file name it was loaded by.
+  const std::string& Name() const { return name_; }
+  // MariaDB Connector/C, whose options this program was built with; MySQL's own library shares
+  // only the first options of the list and the basic calls.
+  bool IsMariaDB() const { return get_infov != nullptr; }
+
   decltype(&::mysql_init) init{};
   decltype(&::mysql_options) options{};
   decltype(&::mysql_real_connect) real_connect{};
@@ -37,10 +43,14 @@ class ClientLibrary {
   decltype(&::mysql_field_count) field_count{};
   decltype(&::mysql_get_server_info) server_info{};
   decltype(&::mysql_server_end) library_end{};
+  decltype(&::mysql_get_ssl_cipher) ssl_cipher{};
+  // MariaDB Connector/C only; nullptr in MySQL's library.
+  decltype(&::mariadb_get_infov) get_infov{};
 
  private:
-  explicit ClientLibrary(void* handle);
+  ClientLibrary(void* handle, std::string name);
   void* handle_;
+  std::string name_;
 };
 
 // Owning handles of the C API, released through the library that made them.

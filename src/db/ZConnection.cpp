@@ -2,12 +2,9 @@
 
 #include <errmsg.h>
 
-namespace {
+#include "SessionBounds.h"
 
-bool IsConnectionLost(unsigned errorCode) {
-  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST ||
-         errorCode == CR_SERVER_LOST_EXTENDED;
-}
+namespace {
 
 std::string TrimBlanks(std::string text) {
   const auto blank = [](unsigned char c) { return c <= ' '; };
@@ -19,35 +16,81 @@ std::string TrimBlanks(std::string text) {
 
 }  // namespace
 
+bool EndsTheConnection(unsigned errorCode) {
+  // The server's own word: shutting down, connection killed, (MySQL) idle too long.
+  constexpr unsigned ServerShutdown = 1053, ConnectionKilled = 1927, ClientInteractionTimeout = 4031;
+  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST ||
+         errorCode == CR_SERVER_LOST_EXTENDED || errorCode == ServerShutdown ||
+         errorCode == ConnectionKilled || errorCode == ClientInteractionTimeout;
+}
+
 void TZConnection::SetConnected(bool value) {
   if (value && !handle_) Connect();
   if (!value) handle_.reset();
 }
 
 void TZConnection::Connect() {
+  if (!Refusal.empty()) throw Exception(Refusal);
   if (!library_) library_ = ClientLibrary::Load(libraryNames_);
 
   MysqlHandle handle(library_->init(nullptr), MysqlCloser{library_});
   if (!handle) throw EZSQLException("Cannot connect to SQL server", 0);
   // Bounded waits: a host that drops packets or a hung server becomes an ordinary failed refresh
   // instead of a frozen panel.
-  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
-  library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &ReadWriteTimeoutSeconds);
-  library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &ReadWriteTimeoutSeconds);
+  const NetworkBounds bounds = PerAttempt(
+      {ConnectTimeoutSeconds, ReadWriteTimeoutSeconds, ReadWriteTimeoutSeconds}, library_->IsMariaDB());
+  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &bounds.connect);
+  library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &bounds.read);
+  library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &bounds.write);
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
   library_->options(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
+  ApplyTls(handle.get());
 
   if (!library_->real_connect(handle.get(), HostName.c_str(), User.c_str(), Password.c_str(),
                               Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
     ThrowLastError(handle.get(), "Cannot connect to SQL server");
   }
+  // A statement this client has given up on must not go on running on the server: a table lock
+  // ends in an error before the read bound, and so does a statement that runs too long.
+  const std::string session =
+      SessionBoundsStatement(library_->server_info(handle.get()), LockWaitSeconds, StatementSeconds);
+  if (library_->real_query(handle.get(), session.data(), session.size()) != 0)
+    ThrowLastError(handle.get(), nullptr);
   handle_ = std::move(handle);
+}
+
+void TZConnection::ApplyTls(MYSQL* handle) const {
+  if (!library_->IsMariaDB()) {
+    // Its options beyond the first few are numbered otherwise than this program's.
+    if (Tls.Mode == TlsMode::Off) return;
+    throw Exception("Encryption needs the MariaDB client library libmariadb.so.3; " + library_->Name() +
+                    " was loaded");
+  }
+  // Said even when off: newer versions of the library encrypt and check certificates by default.
+  const my_bool encrypt = Tls.Mode != TlsMode::Off;
+  const my_bool verify = Tls.Mode == TlsMode::Verify;
+  library_->options(handle, MYSQL_OPT_SSL_ENFORCE, &encrypt);
+  library_->options(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+  if (!encrypt) return;
+  // Given an authority, the library checks the certificate's chain whatever the mode says.
+  if (verify && !Tls.CA.empty()) library_->options(handle, MYSQL_OPT_SSL_CA, Tls.CA.c_str());
+  if (!Tls.Cert.empty()) library_->options(handle, MYSQL_OPT_SSL_CERT, Tls.Cert.c_str());
+  if (!Tls.Key.empty()) library_->options(handle, MYSQL_OPT_SSL_KEY, Tls.Key.c_str());
 }
 
 std::string TZConnection::ServerVersion() const {
   if (!handle_) return {};
   const char* version = library_->server_info(handle_.get());
   return version ? version : "";
+}
+
+std::string TZConnection::Encryption() const {
+  if (!handle_) return {};
+  const char* cipher = library_->ssl_cipher(handle_.get());
+  if (!cipher) return {};
+  const char* version = nullptr;
+  if (library_->get_infov) library_->get_infov(handle_.get(), MARIADB_CONNECTION_TLS_VERSION, &version);
+  return version ? std::string(version) + " " + cipher : std::string(cipher);
 }
 
 ResultHandle TZConnection::Execute(const std::string& statement) {
@@ -62,7 +105,7 @@ ResultHandle TZConnection::Execute(const std::string& statement) {
   } catch (const EZSQLException& error) {
     // A lost connection is not kept: the next statement connects again, so a panel outlives a
     // restart of its database.
-    if (IsConnectionLost(error.ErrorCode())) handle_.reset();
+    if (EndsTheConnection(error.ErrorCode())) handle_.reset();
     throw;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "ClientLibrary.h"
 #include "SqlError.h"
+#include "TlsOptions.h"
 
 class TZConnection {
  public:
@@ -15,6 +16,10 @@ class TZConnection {
   // system resolver's own), and for each read or write on an open connection.
   static constexpr unsigned ConnectTimeoutSeconds = 20;
   static constexpr unsigned ReadWriteTimeoutSeconds = 15;
+  // On the server, below the read bound so that the server ends the wait and the connection
+  // stays: the longest wait for a table lock, and the longest run of a statement.
+  static constexpr unsigned LockWaitSeconds = 10;
+  static constexpr unsigned StatementSeconds = 12;
 
   TZConnection() = default;
   TZConnection(const TZConnection&) = delete;
@@ -26,6 +31,10 @@ class TZConnection {
   std::string Database;
   std::string User;
   std::string Password;
+  TlsOptions Tls;
+  // While not empty, a connect fails with this message without reaching the server: for a
+  // connection whose settings could not be read.
+  std::string Refusal;
 
   bool Connected() const { return handle_ != nullptr; }
   // true connects (a no-op when open) or throws; false closes (a no-op when closed).
@@ -33,6 +42,9 @@ class TZConnection {
 
   // The version that the server announced; empty when not connected.
   std::string ServerVersion() const;
+  // The protocol and cipher that encrypt the open connection, such as "TLSv1.3
+  // TLS_AES_256_GCM_SHA384"; empty when it is not encrypted or not open.
+  std::string Encryption() const;
 
   // The client library file names to try at the first connect of this connection.
   void SetLibraryNames(std::vector<std::string> names) { libraryNames_ = std::move(names); }
@@ -43,6 +55,7 @@ class TZConnection {
 
  private:
   void Connect();
+  void ApplyTls(MYSQL* handle) const;
   [[noreturn]] void ThrowLastError(MYSQL* handle, const char* fallback) const;
 
   std::vector<std::string> libraryNames_ = ClientLibrary::DefaultNames();

@@ -52,9 +52,10 @@ std::vector<std::string> Column(const std::string& statement, unsigned index) {
       mysql_query(handle.get(), statement.c_str()) != 0)
     throw std::runtime_error(mysql_error(handle.get()));
   const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle.get()),
-                                                                          mysql_free_result);
+                                                                        mysql_free_result);
   std::vector<std::string> values;
-  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) values.emplace_back(row[index] ? row[index] : "");
+  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
+    values.emplace_back(row[index] ? row[index] : "");
   return values;
 }
 
@@ -71,6 +72,27 @@ void CreateStandardOrderTable(const std::string& database) {
 
 void Stop() {
   RunScript("stop");
+}
+
+std::string TlsFolder() {
+  return Environment("PAINEL_MARIADB_DIR") + "/tls";
+}
+
+Session::Session() : handle_(mysql_init(nullptr)) {
+  if (!mysql_real_connect(handle_, "localhost", "root", "", nullptr, 0, nullptr, 0)) {
+    const std::string error = mysql_error(handle_);
+    mysql_close(handle_);
+    throw std::runtime_error(error);
+  }
+}
+
+Session::~Session() {
+  mysql_close(handle_);
+}
+
+void Session::Sql(const std::string& statement) {
+  if (mysql_query(handle_, statement.c_str()) != 0) throw std::runtime_error(mysql_error(handle_));
+  if (MYSQL_RES* result = mysql_store_result(handle_)) mysql_free_result(result);
 }
 void Start() {
   RunScript("start");

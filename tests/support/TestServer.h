@@ -28,4 +28,21 @@ void CreateStandardOrderTable(const std::string& database);
 void Stop();
 void Start();
 
+// The folder of the server's TLS files: ca.pem and ca.key of its authority, server.pem.
+std::string TlsFolder();
+
+// A connection as root that stays open as long as the object, for what must outlast a statement
+// (a table lock). Throws std::runtime_error with the server's message.
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  void Sql(const std::string& statement);
+
+ private:
+  MYSQL* handle_;
+};
+
 }  // namespace testserver

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "TempFolder.h"
+#include "TestServer.h"
+#include "ZConnection.h"
+
+namespace {
+
+void Shell(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The private server as a managed service has it: over TCP only encrypted connections, its
+// certificate from the test authority. The test makes a second authority that signed nothing the
+// server shows, and a client certificate from the server's own authority.
+class Tls : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testserver::TcpAvailable()) return;
+    folder_ = std::make_unique<TempFolder>();
+    const std::string dir = folder_->path().string(), server = testserver::TlsFolder();
+    Shell("cd '" + dir +
+          "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=another authority' "
+          "-keyout other.key -out other.pem 2>/dev/null && "
+          "openssl req -newkey rsa:2048 -nodes -subj '/CN=painel client' -keyout client.key -out client.csr "
+          "2>/dev/null && openssl x509 -req -in client.csr -CA '" +
+          server + "/ca.pem' -CAkey '" + server +
+          "/ca.key' -CAcreateserial -CAserial client.srl -days 2 -out client.pem 2>/dev/null");
+    testserver::Sql(
+        "CREATE OR REPLACE USER 'cifrado'@'%' IDENTIFIED BY 'segredo';"
+        "CREATE OR REPLACE USER 'certificado'@'%' IDENTIFIED BY 'segredo' REQUIRE X509;"
+        "SET GLOBAL require_secure_transport=ON");
+  }
+  static void TearDownTestSuite() {
+    if (!testserver::TcpAvailable()) return;
+    testserver::Sql("SET GLOBAL require_secure_transport=OFF");
+    folder_.reset();
+  }
+  void SetUp() override {
+    if (!testserver::TcpAvailable()) GTEST_SKIP() << "no private server on 127.0.0.1:3306";
+  }
+
+  static std::string File(const std::string& name) { return (folder_->path() / name).string(); }
+  static std::string ServerCA() { return testserver::TlsFolder() + "/ca.pem"; }
+
+  struct Outcome {
+    std::string error;       // empty when connected
+    std::string encryption;  // of the open connection
+  };
+  static Outcome Connect(const std::string& host, const std::string& user, const TlsOptions& tls) {
+    TZConnection connection;
+    connection.HostName = host;
+    connection.User = user;
+    connection.Password = "segredo";
+    connection.Tls = tls;
+    try {
+      connection.SetConnected(true);
+      return {"", connection.Encryption()};
+    } catch (const Exception& error) {
+      return {error.Message(), ""};
+    }
+  }
+
+  static std::unique_ptr<TempFolder> folder_;
+};
+std::unique_ptr<TempFolder> Tls::folder_;
+
+}  // namespace
+
+TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
+  const struct {
+    const char* name;
+    const char* host;
+    const char* user;
+    TlsOptions tls;
+    const char* error;  // a part of the message; "" when it connects
+  } cases[] = {
+      {"no TLS: the server's own refusal",
+       "127.0.0.1",
+       "cifrado",
+       {},
+       "SQL Error: Access denied for user 'cifrado'"},
+      {"verify with the server's authority",
+       "127.0.0.1",
+       "cifrado",
+       {TlsMode::Verify, ServerCA(), "", ""},
+       ""},
+      {"verify with another authority",
+       "127.0.0.1",
+       "cifrado",
+       {TlsMode::Verify, File("other.pem"), "", ""},
+       "certificate"},
+      {"verify, a host name the certificate does not give",
+       "127.1",
+       "cifrado",
+       {TlsMode::Verify, ServerCA(), "", ""},
+       "Validation of SSL server certificate failed"},
+      {"required: encrypted, whatever signed the certificate",
+       "127.0.0.1",
+       "cifrado",
+       {TlsMode::Required, File("other.pem"), "", ""},
+       ""},
+      {"an account that asks for a client certificate, given one",
+       "127.0.0.1",
+       "certificado",
+       {TlsMode::Verify, ServerCA(), File("client.pem"), File("client.key")},
+       ""},
+      {"an account that asks for a client certificate, without one",
+       "127.0.0.1",
+       "certificado",
+       {TlsMode::Verify, ServerCA(), "", ""},
+       "SQL Error: Access denied for user 'certificado'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Connect(c.host, c.user, c.tls);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(outcome.error, "");
+      EXPECT_EQ(outcome.encryption.rfind("TLSv1.", 0), 0u) << outcome.encryption;
+    } else {
+      EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    }
+  }
+}
+
+TEST_F(Tls, VerifyWithoutAnAuthorityTrustsTheSystemsAuthorities) {
+  const TlsOptions verify{TlsMode::Verify, "", "", ""};
+  EXPECT_NE(Connect("127.0.0.1", "cifrado", verify).error, "") << "the test authority is not the system's";
+  // OpenSSL takes the system's authorities from here when it is set.
+  ::setenv("SSL_CERT_FILE", ServerCA().c_str(), 1);
+  const Outcome trusted = Connect("127.0.0.1", "cifrado", verify);
+  ::unsetenv("SSL_CERT_FILE");
+  EXPECT_EQ(trusted.error, "");
+  EXPECT_NE(trusted.encryption, "");
+}
+
+TEST_F(Tls, OffIsAPlainConnectionWhereTheServerAllowsOne) {
+  testserver::Sql("SET GLOBAL require_secure_transport=OFF");
+  const Outcome plain = Connect("127.0.0.1", "cifrado", {});
+  testserver::Sql("SET GLOBAL require_secure_transport=ON");
+  EXPECT_EQ(plain.error, "");
+  EXPECT_EQ(plain.encryption, "");
+}
