@@ -25,11 +25,25 @@ std::string Where(const ConnectionSettings& settings) {
   return "database " + settings.DataBase + " on " + settings.HostName + " as " + settings.User_Name;
 }
 
-// The client library's own errors (2000-2999) mean the server could not be reached or stopped
-// answering; the others come from the server.
-bool Unreachable(const std::exception& error) {
+// What a failed refresh tells the person who looks after the panel, in the status line: since
+// when the database cannot be reached (the client library's own errors, 2000-2999), a lock has
+// held the table past the session's lock wait, the statement ran past its time on the server, or
+// the server answers with another error.
+std::string FailingSince(const std::exception& error) {
   const auto* sql = dynamic_cast<const EZSQLException*>(&error);
-  return sql && sql->ErrorCode() >= 2000 && sql->ErrorCode() < 3000;
+  const unsigned code = sql ? sql->ErrorCode() : 0;
+  if (code >= 2000 && code < 3000) return "database unreachable since ";
+  if (code == 1205) return "table locked since ";
+  if (code == 1969 || code == 3024) return "database too slow since ";
+  return "refresh failing since ";
+}
+
+// The same in the log line, before the server's message.
+std::string Cause(const std::exception& error) {
+  const std::string since = FailingSince(error);
+  if (since.starts_with("table locked")) return "the table is locked (by maintenance or a backup): ";
+  if (since.starts_with("database too slow")) return "the statement ran too long on the server: ";
+  return "";
 }
 
 std::string Orders(int count) {
@@ -43,29 +57,45 @@ std::string Orders(int count) {
 std::string DurationText(std::chrono::seconds length) {
   const auto total = std::max<long long>(length.count(), 0);
   const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
-  if (hours > 0) return std::to_string(hours) + " h " + std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
+  if (hours > 0)
+    return std::to_string(hours) + " h " + std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
   if (minutes > 0) return std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
   return std::to_string(seconds) + " s";
 }
 
 OperatorLog::OperatorLog()
-    : output_{WriteLog, [this](const std::string& text) { notifier_.Status(text); }, [] { return Clock::now(); }} {}
+    : output_{WriteLog, [this](const std::string& text) { notifier_.Status(text); },
+              [] { return Clock::now(); }} {}
 
 void OperatorLog::Started(const std::string& settingsPath) {
+  settingsPath_ = settingsPath;
   Line("starting with the settings file " + settingsPath);
   if (const std::string problem = SettingsFileProblem(settingsPath); !problem.empty())
     Line("warning: " + problem + "; the settings are then read as empty");
   Status("connecting");
 }
 
-void OperatorLog::Connected(const ConnectionSettings& settings, const std::string& serverVersion) {
-  Line("connected to " + Where(settings) + " (server " + serverVersion + ")");
+void OperatorLog::Connected(const ConnectionSettings& settings, const std::string& serverVersion,
+                            const std::string& encryption) {
+  Line("connected to " + Where(settings) + " (server " + serverVersion + ", " +
+       (encryption.empty() ? "not encrypted" : "encrypted with " + encryption) + ")");
   Status("connected");
 }
 
-void OperatorLog::ConnectFailed(const ConnectionSettings& settings, const std::string& message, bool retrying) {
-  Line("cannot connect to " + Where(settings) + ": " + message + (retrying ? "; trying again at every refresh" : ""));
-  Status(retrying ? "waiting for the database" : "cannot connect to the database");
+void OperatorLog::ConnectFailed(const ConnectionSettings& settings, const std::exception& error, Then then) {
+  // The conversion error's text holds two characters of the PassWord value: never logged.
+  if (dynamic_cast<const EConvertError*>(&error)) {
+    Line("cannot read the settings: the PassWord value in " + settingsPath_ +
+         " is not scrambled text (painel-senha prints it)" +
+         (then == Then::WaitForARestart ? "; the panel does not connect until it is restarted" : ""));
+  } else {
+    Line("cannot connect to " + Where(settings) + ": " + error.what() +
+         (then == Then::ConnectAtARefresh ? "; trying again at every refresh" : ""));
+  }
+  waitingForRestart_ = then == Then::WaitForARestart;
+  if (then == Then::End) Status("cannot connect to the database");
+  if (then == Then::ConnectAtARefresh) Status("waiting for the database");
+  if (then == Then::WaitForARestart) Status("settings unreadable, waiting for a restart");
 }
 
 void OperatorLog::Showing(int orders) {
@@ -86,10 +116,10 @@ void OperatorLog::RefreshFailed(const std::exception& error) {
   if (!failingSince_) {
     failingSince_ = output_.now();
     failures_.insert(message);
-    Line("refresh failed: " + message);
-    Status((Unreachable(error) ? "database unreachable since " : "refresh failing since ") + ClockTime(*failingSince_));
+    Line("refresh failed: " + Cause(error) + message);
+    if (!waitingForRestart_) Status(FailingSince(error) + ClockTime(*failingSince_));
   } else if (!failures_.count(message) && failures_.size() < MostFailuresLogged) {
-    Line("refresh still failing, now: " + message);
+    Line("refresh still failing, now: " + Cause(error) + message);
     failures_.insert(message);
   }
 }

@@ -30,11 +30,19 @@ class OperatorLog {
   OperatorLog(const OperatorLog&) = delete;
   OperatorLog& operator=(const OperatorLog&) = delete;
 
+  // What the program does after a failed connection at start.
+  enum class Then {
+    End,                // the warning, then the end, as described
+    ConnectAtARefresh,  // under the service: the refreshes connect once the database answers
+    WaitForARestart,    // under the service, settings that could not be read: no connection
+  };
+
   // Before the settings file is first used: names it, and what keeps the program from using it.
   void Started(const std::string& settingsPath);
-  void Connected(const ConnectionSettings& settings, const std::string& serverVersion);
-  // `retrying`: the program goes on and connects at a later refresh instead of ending.
-  void ConnectFailed(const ConnectionSettings& settings, const std::string& message, bool retrying = false);
+  // `encryption`: the protocol and cipher, empty for a connection in the clear.
+  void Connected(const ConnectionSettings& settings, const std::string& serverVersion,
+                 const std::string& encryption);
+  void ConnectFailed(const ConnectionSettings& settings, const std::exception& error, Then then = Then::End);
   // The outcome of a refresh.
   void Showing(int orders);
   void RefreshFailed(const std::exception& error);
@@ -47,7 +55,9 @@ class OperatorLog {
   Output output_;
   ServiceNotifier notifier_;
   std::string status_;
+  std::string settingsPath_;
   bool refreshed_ = false;
+  bool waitingForRestart_ = false;
   // While refreshes fail: since when, and the messages already logged in this outage.
   std::optional<Clock::time_point> failingSince_;
   std::set<std::string> failures_;

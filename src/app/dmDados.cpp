@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "MessageDialog.h"
 #include "ProgramFile.h"
+#include "TlsSettings.h"
 #include "UnattendedStart.h"
 
 TDados* Dados = nullptr;
@@ -53,6 +54,10 @@ TDados::~TDados() {
 void TDados::DataModuleCreate(TDados* /*Sender*/) {
   const std::string path = SettingsPath();
   Log.Started(path);
+  // Under the kiosk's service nobody would answer the warning, and the refreshes go on after a
+  // failed start: until the settings are read they must not log in with the form's "root".
+  const bool unattended = UnattendedStart();
+  if (unattended) Conexao.Refusal = SettingsNotRead(path);
   CreateDefaultSettings(path);
   ConnectionSettings settings;
   try {
@@ -62,12 +67,17 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
     Conexao.Database = settings.DataBase;
     Conexao.User = settings.User_Name;
     Conexao.Password = settings.PassWord;
+    Conexao.Tls = ReadTlsSettings(path);
+    Conexao.Refusal.clear();
     Conexao.SetConnected(true);
-    Log.Connected(settings, Conexao.ServerVersion());
+    Log.Connected(settings, Conexao.ServerVersion(), Conexao.Encryption());
   } catch (const Exception& error) {
-    // Under the kiosk's service nobody would answer the warning: the refreshes connect later.
-    const bool unattended = UnattendedStart();
-    Log.ConnectFailed(settings, error.Message(), unattended);
+    const bool settingsRead = Conexao.Refusal.empty();
+    if (unattended && !settingsRead) Conexao.Refusal = SettingsNotRead(path, &error);
+    Log.ConnectFailed(settings, error,
+                      !unattended    ? OperatorLog::Then::End
+                      : settingsRead ? OperatorLog::Then::ConnectAtARefresh
+                                     : OperatorLog::Then::WaitForARestart);
     if (unattended) return;
     // "Não foi possível Conectar ao Banco de Dados!"
     MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "Application.h"
@@ -88,6 +89,76 @@ TEST_F(DataModuleCreate, AMissingClientLibraryIsReported) {
   dados_.Conexao.SetLibraryNames({"libmysql51.dll", "libmysql50.dll", "libmysql.dll"});
   dados_.DoCreate();
   ExpectWarning("None of the dynamic libraries can be found: libmysql51.dll, libmysql50.dll, libmysql.dll");
+}
+
+TEST_F(DataModuleCreate, UnderTheServiceSettingsThatWereNotReadAreNeverUsedToLogIn) {
+  const auto logins = [] {
+    return std::stoi(testserver::Column("SHOW GLOBAL STATUS LIKE 'Connections'", 1).at(0));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+    std::string refusal;
+  } cases[] = {
+      {"a password that is not scrambled text", [] { WriteSettings("0AX1"); },
+       "The PassWord value in " + SettingsPath() +
+           " is not scrambled text: set it with painel-senha, then restart the panel"},
+      {"a settings file that cannot be written at the first start",
+       [] { std::filesystem::create_directory(SettingsPath()); },
+       "The settings in " + SettingsPath() + " could not be read: mend the file, then restart the panel"},
+  };
+  ::setenv("PAINEL_UNATTENDED", "1", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(SettingsPath());
+    c.spoil();
+    TDados dados;
+    const int before = logins();
+    try {
+      dados.DoCreate();
+    } catch (const EIniFileException&) {
+      // The general error report's, as by hand.
+    }
+    EXPECT_TRUE(watcher_->Shown().empty()) << "no warning under the service";
+    EXPECT_FALSE(Application->Terminating());
+    for (int refresh = 0; refresh < 2; ++refresh) {
+      try {
+        dados.qManut.Open();
+        ADD_FAILURE() << "the query opened";
+      } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), c.refusal);
+      }
+    }
+    EXPECT_EQ(logins(), before + 1) << "only this test's own count of logins";
+  }
+  ::unsetenv("PAINEL_UNATTENDED");
+}
+
+TEST_F(DataModuleCreate, AServerThatDemandsEncryptionIsReachedThroughTheTlsSection) {
+  if (!testserver::TcpAvailable()) GTEST_SKIP() << "no private server on 127.0.0.1:3306";
+  testserver::Sql(
+      "CREATE OR REPLACE USER 'cifrado'@'%' IDENTIFIED BY 'segredo'; GRANT SELECT ON BANCO.* TO "
+      "'cifrado'@'%'");
+  const testserver::SecureTransportRequired encryptedOnly;
+  const std::string settings =
+      "[HostName]\nHostName=127.0.0.1\n[DataBase]\nDataBase=BANCO\n[User_Name]\n"
+      "User_Name=cifrado\n[PassWord]\nPassWord=" +
+      ScrambleText("C", "segredo") + "\n";
+
+  std::ofstream(SettingsPath()) << settings;
+  dados_.DoCreate();
+  ExpectWarning("SQL Error: Access denied for user 'cifrado'@'localhost' (using password: YES)");
+
+  std::ofstream(SettingsPath()) << settings << "[TLS]\nMode=verify\nCA=" << testserver::TlsFolder()
+                                << "/ca.pem\n";
+  TDados encrypted;
+  testing::internal::CaptureStderr();
+  encrypted.DoCreate();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(encrypted.Conexao.Connected());
+  EXPECT_NE(log.find("connected to database BANCO on 127.0.0.1 as cifrado (server "), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(", encrypted with TLSv1."), std::string::npos) << log;
 }
 
 TEST_F(DataModuleCreate, UnwritableSettingsEscapeToTheGeneralErrorReport) {

@@ -31,12 +31,11 @@ class Tls : public testing::Test {
           "/ca.key' -CAcreateserial -CAserial client.srl -days 2 -out client.pem 2>/dev/null");
     testserver::Sql(
         "CREATE OR REPLACE USER 'cifrado'@'%' IDENTIFIED BY 'segredo';"
-        "CREATE OR REPLACE USER 'certificado'@'%' IDENTIFIED BY 'segredo' REQUIRE X509;"
-        "SET GLOBAL require_secure_transport=ON");
+        "CREATE OR REPLACE USER 'certificado'@'%' IDENTIFIED BY 'segredo' REQUIRE X509");
+    encryptedOnly_ = std::make_unique<testserver::SecureTransportRequired>();
   }
   static void TearDownTestSuite() {
-    if (!testserver::TcpAvailable()) return;
-    testserver::Sql("SET GLOBAL require_secure_transport=OFF");
+    encryptedOnly_.reset();
     folder_.reset();
   }
   void SetUp() override {
@@ -65,8 +64,10 @@ class Tls : public testing::Test {
   }
 
   static std::unique_ptr<TempFolder> folder_;
+  static std::unique_ptr<testserver::SecureTransportRequired> encryptedOnly_;
 };
 std::unique_ptr<TempFolder> Tls::folder_;
+std::unique_ptr<testserver::SecureTransportRequired> Tls::encryptedOnly_;
 
 }  // namespace
 
@@ -138,9 +139,9 @@ TEST_F(Tls, VerifyWithoutAnAuthorityTrustsTheSystemsAuthorities) {
 }
 
 TEST_F(Tls, OffIsAPlainConnectionWhereTheServerAllowsOne) {
-  testserver::Sql("SET GLOBAL require_secure_transport=OFF");
+  encryptedOnly_.reset();
   const Outcome plain = Connect("127.0.0.1", "cifrado", {});
-  testserver::Sql("SET GLOBAL require_secure_transport=ON");
+  encryptedOnly_ = std::make_unique<testserver::SecureTransportRequired>();
   EXPECT_EQ(plain.error, "");
   EXPECT_EQ(plain.encryption, "");
 }

@@ -31,6 +31,16 @@ void Start();
 // The folder of the server's TLS files: ca.pem and ca.key of its authority, server.pem.
 std::string TlsFolder();
 
+// While it lives, the server accepts only encrypted connections over TCP (the Unix socket counts as
+// secure), as managed services do.
+class SecureTransportRequired {
+ public:
+  SecureTransportRequired() { Sql("SET GLOBAL require_secure_transport=ON"); }
+  ~SecureTransportRequired() { Sql("SET GLOBAL require_secure_transport=OFF"); }
+  SecureTransportRequired(const SecureTransportRequired&) = delete;
+  SecureTransportRequired& operator=(const SecureTransportRequired&) = delete;
+};
+
 // A connection as root that stays open as long as the object, for what must outlast a statement
 // (a table lock). Throws std::runtime_error with the server's message.
 class Session {

@@ -30,7 +30,8 @@ class OperatorLogTest : public testing::Test {
   std::vector<std::string> lines_, statuses_;
   OperatorLog::Clock::time_point now_;
   OperatorLog log_{{[this](const std::string& line) { lines_.push_back(line); },
-                    [this](const std::string& status) { statuses_.push_back(status); }, [this] { return now_; }}};
+                    [this](const std::string& status) { statuses_.push_back(status); },
+                    [this] { return now_; }}};
   const ConnectionSettings settings_{"db1", "BANCO", "painel", "segredo"};
 };
 
@@ -40,14 +41,15 @@ using Texts = std::vector<std::string>;
 
 TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
   log_.Started(settingsPath());
-  log_.Connected(settings_, "10.11.6-MariaDB");
+  log_.Connected(settings_, "10.11.6-MariaDB", "");
   for (const int orders : {2, 2, 3, 1, 1}) log_.Showing(orders);
   log_.Ending();
-  EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
-                                "connected to database BANCO on db1 as painel (server 10.11.6-MariaDB)",
-                                "first refresh: showing 2 orders", "ending"}));
-  EXPECT_EQ(TakeStatuses(),
-            (Texts{"connecting", "connected", "showing 2 orders", "showing 3 orders", "showing 1 order", "ending"}))
+  EXPECT_EQ(TakeLines(),
+            (Texts{"starting with the settings file " + settingsPath(),
+                   "connected to database BANCO on db1 as painel (server 10.11.6-MariaDB, not encrypted)",
+                   "first refresh: showing 2 orders", "ending"}));
+  EXPECT_EQ(TakeStatuses(), (Texts{"connecting", "connected", "showing 2 orders", "showing 3 orders",
+                                   "showing 1 order", "ending"}))
       << "a status goes out only when it changes";
 }
 
@@ -72,25 +74,85 @@ TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenIt
   EXPECT_EQ(TakeStatuses(), (Texts{"database unreachable since 12:01:10", "showing 4 orders"}));
 
   log_.RefreshFailed(Exception("qManut: Field 'STATUS' not found"));
-  EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"}) << "an error of the server's, not the network's";
+  EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"})
+      << "an error of the server's, not the network's";
   EXPECT_EQ(TakeLines(), Texts{"refresh failed: qManut: Field 'STATUS' not found"});
 }
 
 TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
   log_.Started(settingsPath());
-  log_.ConnectFailed(settings_, "SQL Error: Access denied for user 'painel'@'db1' (using password: YES)");
+  log_.ConnectFailed(
+      settings_,
+      EZSQLException("SQL Error: Access denied for user 'painel'@'db1' (using password: YES)", 1045));
   const Texts lines = TakeLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1],
-            "cannot connect to database BANCO on db1 as painel: SQL Error: Access denied for user 'painel'@'db1' "
-            "(using password: YES)");
+  EXPECT_EQ(
+      lines[1],
+      "cannot connect to database BANCO on db1 as painel: SQL Error: Access denied for user 'painel'@'db1' "
+      "(using password: YES)");
   for (const auto& line : lines) EXPECT_EQ(line.find("segredo"), std::string::npos);
   EXPECT_EQ(TakeStatuses().back(), "cannot connect to the database");
 
-  log_.ConnectFailed(settings_, "SQL Error: Unknown database 'BANCO'", true);
-  EXPECT_EQ(TakeLines(), Texts{"cannot connect to database BANCO on db1 as painel: SQL Error: Unknown database 'BANCO'; "
-                               "trying again at every refresh"});
+  log_.ConnectFailed(settings_, EZSQLException("SQL Error: Unknown database 'BANCO'", 1049),
+                     OperatorLog::Then::ConnectAtARefresh);
+  EXPECT_EQ(TakeLines(),
+            Texts{"cannot connect to database BANCO on db1 as painel: SQL Error: Unknown database 'BANCO'; "
+                  "trying again at every refresh"});
   EXPECT_EQ(TakeStatuses(), Texts{"waiting for the database"});
+}
+
+TEST_F(OperatorLogTest, SaysWhetherTheConnectionIsEncrypted) {
+  log_.Connected(settings_, "8.0.36", "TLSv1.3 TLS_AES_256_GCM_SHA384");
+  EXPECT_EQ(TakeLines(),
+            Texts{"connected to database BANCO on db1 as painel (server 8.0.36, encrypted with TLSv1.3 "
+                  "TLS_AES_256_GCM_SHA384)"});
+}
+
+TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
+  const struct {
+    EZSQLException error;
+    const char* line;
+    const char* status;
+  } cases[] = {
+      {{"SQL Error: Lock wait timeout exceeded; try restarting transaction", 1205},
+       "refresh failed: the table is locked (by maintenance or a backup): SQL Error: Lock wait timeout "
+       "exceeded; try "
+       "restarting transaction",
+       "table locked since 12:01:10"},
+      {{"SQL Error: Query execution was interrupted (max_statement_time exceeded)", 1969},
+       "refresh failed: the statement ran too long on the server: SQL Error: Query execution was interrupted "
+       "(max_statement_time exceeded)",
+       "database too slow since 12:01:10"},
+      {{"SQL Error: Can't connect to server on 'db1' (115)", 2002},
+       "refresh failed: SQL Error: Can't connect to server on 'db1' (115)",
+       "database unreachable since 12:01:10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    log_.Showing(1);
+    TakeLines();
+    TakeStatuses();
+    log_.RefreshFailed(c.error);
+    EXPECT_EQ(TakeLines(), Texts{c.line});
+    EXPECT_EQ(TakeStatuses(), Texts{c.status});
+  }
+}
+
+TEST_F(OperatorLogTest, APasswordThatIsNotScrambledTextIsNamedWithoutAnyOfItsCharacters) {
+  log_.Started(settingsPath());
+  TakeLines();
+  const EConvertError error("'$4G' is not a valid integer value");
+  log_.ConnectFailed({"db1", "BANCO", "painel", ""}, error, OperatorLog::Then::WaitForARestart);
+  EXPECT_EQ(TakeLines(),
+            Texts{"cannot read the settings: the PassWord value in " + settingsPath() +
+                  " is not scrambled text (painel-senha prints it); the panel does not connect until it "
+                  "is restarted"});
+  EXPECT_EQ(TakeStatuses().back(), "settings unreadable, waiting for a restart");
+  log_.RefreshFailed(Exception("The PassWord value in " + settingsPath() + " is not scrambled text"));
+  EXPECT_EQ(TakeStatuses(), Texts{}) << "the status keeps saying why";
+
+  log_.ConnectFailed({}, error);
+  EXPECT_EQ(TakeLines().front().find("4G"), std::string::npos) << "started by hand too";
 }
 
 TEST(DurationText, SaysHoursMinutesAndSeconds) {

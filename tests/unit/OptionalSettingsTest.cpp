@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "OptionalSettings.h"
 #include "TempFolder.h"
+#include "TlsSettings.h"
 
 TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnderstand) {
   const struct {
@@ -14,12 +15,16 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
   } cases[] = {
       {"", PanelLayout::Design, 0, "", ""},
       {"[display]\nlayout=FIT\nhighlight=5\n[SOUND]\nchime=On\n", PanelLayout::Fit, 5, "On", ""},
-      {"[Display]\nHighlight=60\n[Sound]\nChime=/srv/sino.wav\n", PanelLayout::Design, 60, "/srv/sino.wav", ""},
+      {"[Display]\nHighlight=60\n[Sound]\nChime=/srv/sino.wav\n", PanelLayout::Design, 60, "/srv/sino.wav",
+       ""},
       {"[Display]\nHighlight=0\n[Sound]\nChime=off\n", PanelLayout::Design, 0, "", ""},
       {"[Display]\nLayout=stretch\n", PanelLayout::Design, 0, "", "[Display] Layout=stretch is not a layout"},
-      {"[Display]\nHighlight=61\n", PanelLayout::Design, 0, "", "[Display] Highlight=61 is not a number of seconds"},
-      {"[Display]\nHighlight=5s\n", PanelLayout::Design, 0, "", "[Display] Highlight=5s is not a number of seconds"},
-      {"[Display]\nHighlight=-1\n", PanelLayout::Design, 0, "", "[Display] Highlight=-1 is not a number of seconds"},
+      {"[Display]\nHighlight=61\n", PanelLayout::Design, 0, "",
+       "[Display] Highlight=61 is not a number of seconds"},
+      {"[Display]\nHighlight=5s\n", PanelLayout::Design, 0, "",
+       "[Display] Highlight=5s is not a number of seconds"},
+      {"[Display]\nHighlight=-1\n", PanelLayout::Design, 0, "",
+       "[Display] Highlight=-1 is not a number of seconds"},
   };
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
@@ -32,6 +37,44 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
     EXPECT_EQ(settings.Layout, c.layout);
     EXPECT_EQ(settings.HighlightSeconds, c.highlight);
     EXPECT_EQ(settings.Chime, c.chime);
+    if (*c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+  }
+}
+
+TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
+  TempFolder folder;
+  const std::string ca = (folder.path() / "ca.pem").string();
+  WriteWholeFile(ca, "-----BEGIN CERTIFICATE-----\n");
+  const struct {
+    std::string text;
+    TlsMode mode;
+    std::string caRead;
+    const char* logged;  // part of the log line, or "" for none
+  } cases[] = {
+      {"", TlsMode::Off, "", ""},
+      {"[tls]\nmode=OFF\n", TlsMode::Off, "", ""},
+      {"[TLS]\nMode=Required\n", TlsMode::Required, "", ""},
+      {"[TLS]\nMode=verify\nCA=" + ca + "\n", TlsMode::Verify, ca, ""},
+      {"[TLS]\nMode=verfy\n", TlsMode::Verify, "",
+       "[TLS] Mode=verfy is not a mode (off, required or verify): using verify"},
+      {"[TLS]\nCA=" + ca + "\n", TlsMode::Off, ca, "[TLS] CA, Cert and Key are not used while Mode is off"},
+      {"[TLS]\nMode=verify\nCA=/nada/ca.pem\n", TlsMode::Verify, "/nada/ca.pem",
+       "[TLS] CA=/nada/ca.pem cannot be read: No such file or directory"},
+      {"[TLS]\nMode=verify\nCert=" + ca + "\n", TlsMode::Verify, "", "[TLS] Cert and Key go together"},
+  };
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteWholeFile(path, "[HostName]\nHostName=db\n" + c.text);
+    testing::internal::CaptureStderr();
+    const TlsOptions tls = ReadTlsSettings(path.string());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tls.Mode, c.mode);
+    EXPECT_EQ(tls.CA, c.caRead);
     if (*c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     } else {
