@@ -5,9 +5,16 @@
 //
 //   painel-check [SETTINGS_FILE]
 //
-// Exit code: 0 the panel would work, 1 it would not, 2 the settings file is missing or unreadable.
+// Run as root on a machine with the service's user, it checks as that user, as the service runs
+// the panel: a server that knows its clients by their Unix user, and the rights on the files, then
+// answer the check as they answer the service.
+//
+// Exit code: 0 the panel would work, 1 it would not, 2 the settings file is missing or unreadable,
+// 3 it cannot check as the service's user.
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +26,7 @@
 #include "ProgramFile.h"
 #include "SettingsFileAccess.h"
 #include "SettingsFileLint.h"
+#include "TlsSettings.h"
 #include "dmDados.h"
 
 namespace {
@@ -28,7 +36,7 @@ constexpr const char* ServiceUser = "painel";
 constexpr const char* RecommendedIndex =
     "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON SENHA_PEDIDO (STATUS, DATA_HORA);";
 
-enum ExitCode { Works = 0, Fails = 1, NoSettings = 2 };
+enum ExitCode { Works = 0, Fails = 1, NoSettings = 2, NoVerdict = 3 };
 
 // Program texts are Windows-1252; the terminal wants UTF-8.
 std::string Shown(const std::string& text) {
@@ -46,8 +54,17 @@ void Warning(const std::string& text) {
 }
 
 int Verdict(ExitCode code, const std::string& text) {
-  std::cout << (code == Works ? "\nresult: " : "\nresult: NOT READY: ") << Shown(text) << '\n';
+  const char* heading = code == Works       ? "\nresult: "
+                        : code == NoVerdict ? "\nresult: NO VERDICT: "
+                                            : "\nresult: NOT READY: ";
+  std::cout << heading << Shown(text) << '\n';
   return code;
+}
+
+// Gives up root for good: the groups, the group and the user of `user`.
+bool Become(const passwd& user) {
+  return ::initgroups(user.pw_name, user.pw_gid) == 0 && ::setgid(user.pw_gid) == 0 &&
+         ::setuid(user.pw_uid) == 0 && ::setuid(0) != 0;
 }
 
 // What a statement selects, every value as text ("NULL" for NULL).
@@ -118,7 +135,8 @@ void ShowPlan(TDados& dados) {
     }
     const std::string rows = Select(dados.Conexao, "SELECT COUNT(*) FROM SENHA_PEDIDO").Value(0, "COUNT(*)");
     Item("plan", "the order statement reads the whole table (" + rows + " rows) at every refresh");
-    Warning("the server reads and sorts the whole table every 3.5 s; the database's owner can add the index:");
+    Warning(
+        "the server reads and sorts the whole table every 3.5 s; the database's owner can add the index:");
     std::cout << "    " << RecommendedIndex << '\n';
   } catch (const Exception& error) {
     Item("plan", "cannot tell: " + error.Message());
@@ -127,7 +145,8 @@ void ShowPlan(TDados& dados) {
 
 void ShowFlagged(TDados& dados) {
   try {
-    const Table flagged = Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
+    const Table flagged =
+        Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
     const std::string n = flagged.Value(0, "N");
     Item("flagged now", n + (n == "1" ? " row" : " rows") + " with STATUS 'TELA' (the panel shows up to 4)");
   } catch (const Exception& error) {
@@ -176,11 +195,12 @@ void ShowRights(TDados& dados) {
     for (const auto& privilege : beyondReading) list += (list.empty() ? "" : ", ") + privilege;
     Item("rights", account + " can do more than read: " + list);
     const auto at = account.rfind('@');
-    const std::string user = account.substr(0, at), host = at == std::string::npos ? "%" : account.substr(at + 1);
+    const std::string user = account.substr(0, at),
+                      host = at == std::string::npos ? "%" : account.substr(at + 1);
     Warning("the panel only reads; a user that can only read is safer on a screen in a public room:");
     std::cout << "    CREATE USER 'painel'@'" << host << "' IDENTIFIED BY '...';\n"
-              << "    GRANT SELECT ON " << Shown(dados.Conexao.Database) << ".SENHA_PEDIDO TO 'painel'@'" << host
-              << "';\n";
+              << "    GRANT SELECT ON " << Shown(dados.Conexao.Database) << ".SENHA_PEDIDO TO 'painel'@'"
+              << host << "';\n";
   } catch (const Exception& error) {
     Item("rights", "cannot tell: " + error.Message());
   }
@@ -198,13 +218,21 @@ int Check(const std::string& path) {
     return Verdict(NoSettings, "the settings file cannot be read");
   }
   Item("settings file", path);
-  if (::getpwnam(ServiceUser)) {
+  if (const passwd* service = ::getpwnam(ServiceUser)) {
     if (const std::string problem = SettingsFileProblemFor(path, ServiceUser); !problem.empty()) {
       Warning(problem + ": the service would run on empty settings");
       std::cout << "    chown " << ServiceUser << " '" << path << "'\n";
       return Verdict(NoSettings, "the service user cannot read the settings file");
     }
     std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
+    if (::geteuid() == 0) {
+      if (!Become(*service)) {
+        std::cout << "    runuser -u " << ServiceUser << " -- painel-check '" << path << "'\n";
+        return Verdict(NoVerdict, std::string("cannot check as ") + ServiceUser +
+                                      ", as the service would run; run the line above");
+      }
+      std::cout << "  checking as " << ServiceUser << ", as the service runs the panel\n";
+    }
   }
   for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
 
@@ -225,17 +253,28 @@ int Check(const std::string& path) {
   dados.Conexao.Database = settings.DataBase;
   dados.Conexao.User = settings.User_Name;
   dados.Conexao.Password = settings.PassWord;
+  dados.Conexao.Tls = ReadTlsSettings(path);
   const auto connectStart = std::chrono::steady_clock::now();
   try {
     dados.Conexao.SetConnected(true);
   } catch (const Exception& error) {
-    Item("server", "cannot connect after " + Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
+    Item("server", "cannot connect after " +
+                       Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
                        " s: " + error.Message());
     // "Não foi possível Conectar ao Banco de Dados!"
-    return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
+    return Verdict(Fails,
+                   "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
   }
   Item("server", dados.Conexao.ServerVersion() + ", connected in " +
                      Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart), 1) + " ms");
+  const std::string encryption = dados.Conexao.Encryption();
+  if (encryption.empty()) {
+    Item("encryption", "none: the connection is in the clear ([TLS] Mode is off)");
+  } else {
+    Item("encryption", encryption + (dados.Conexao.Tls.Mode == TlsMode::Verify
+                                         ? ", the server's certificate checked"
+                                         : ", the server's certificate not checked ([TLS] Mode=required)"));
+  }
 
   // The order statement as each refresh runs it; the best of a few, as the network allows.
   double best = 0;

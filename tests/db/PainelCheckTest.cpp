@@ -155,3 +155,19 @@ TEST_F(PainelCheck, AMissingOrUnreadableSettingsFileEndsTheCheckWithCode2) {
   EXPECT_NE(run.output.find("cannot be read by"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("mode 0"), std::string::npos) << "names the owner and the mode\n" << run.output;
 }
+
+TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
+  if (!testserver::TcpAvailable()) GTEST_SKIP() << "no private server on 127.0.0.1:3306";
+  Table(Standard, true);
+  const auto path = folder_.path() / "painel.ini";
+  const std::string settings = Settings("127.0.0.1", "leitor", "segredo");
+  WriteWholeFile(path, settings);
+  CheckRun run = RunCheck(path);
+  EXPECT_NE(run.output.find("encryption:   none"), std::string::npos) << run.output;
+
+  WriteWholeFile(path, settings + "[TLS]\nMode=verify\nCA=" + testserver::TlsFolder() + "/ca.pem\n");
+  run = RunCheck(path);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("encryption:   TLSv1."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the server's certificate checked"), std::string::npos) << run.output;
+}
