@@ -48,7 +48,7 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL painel system)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME painel)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 2)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -57,9 +57,10 @@ if(PAINEL_DEB_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PAINEL_DEB_ARCH})
 endif()
 # libmariadb3 is opened with dlopen and the Qt platform plugins and fonts are found at run time,
-# so dpkg-shlibdeps cannot see them. adduser and procps serve the maintainer scripts and the unit.
+# so dpkg-shlibdeps cannot see them. adduser, init-system-helpers (deb-systemd-helper) and procps
+# serve the maintainer scripts and the unit.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libmariadb3, qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-lato, adduser, procps")
+    "libmariadb3, qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-lato, adduser, init-system-helpers (>= 1.54~), procps")
 # The boot service: cage 0.1.4 refuses to start without Xwayland; pam_systemd gives it the seat.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, libpam-systemd")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xserver-xorg-core, xserver-xorg-input-libinput, xinit, x11-xserver-utils")

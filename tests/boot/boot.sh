@@ -6,10 +6,14 @@
 # drop-in puts cage on its headless backend and drops the console and PAM settings. It checks:
 #   - both units' exposure in `systemd-analyze security`, offline on the package's own files;
 #   - the boot: READY, one connection, the status line and the journal's lines;
-#   - `systemctl stop` within 2 s, the connection closed properly (Aborted_clients unchanged);
+#   - `systemctl stop` within 2 s, the connection closed properly (Aborted_clients unchanged), also
+#     while a refresh waits on a locked table (result success, no SIGKILL);
+#   - painel-check run as root checks as the service's user;
 #   - kill -9 and a frozen panel (kill -STOP, caught by the watchdog): restarted;
 #   - the X11 unit, with Xvfb standing in for the X server;
-#   - booted before its database: no restart loop, and the orders shown soon after the database is up.
+#   - booted before its database: no restart loop, and the orders shown soon after the database is up;
+#   - the site's choice of unit survives a reinstallation, a removal, and an upgrade from a version
+#     that enabled its unit without deb-systemd-helper.
 #
 #   tests/boot/boot.sh --prepare     makes the cached root if need be (needs the package mirror, so
 #                                    scripts/test runs it before entering its network namespace)
@@ -108,6 +112,11 @@ else
   fail "dpkg -i $(basename "$deb")"
   finish
 fi
+
+enabled() { systemctl --root="$machine" is-enabled "$1" 2>/dev/null; }
+[ "$(enabled painel.service)/$(enabled painel-xorg.service)" = enabled/disabled ] &&
+  pass "the first installation enables painel.service, not painel-xorg.service" ||
+  fail "after the first installation: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
 
 for unit in painel.service painel-xorg.service; do
   exposure=$(systemd-analyze security --offline=true --root="$machine" "$unit" 2>/dev/null |
@@ -229,6 +238,43 @@ else
   fail "a frozen panel was not restarted within 90 s"
 fi
 
+say "systemctl stop while a refresh waits on a locked table"
+inside systemctl start painel.service
+poll 20 shows_orders || fail "painel did not come back after a start"
+inside sh -c "mariadb -e 'LOCK TABLES BANCO.SENHA_PEDIDO WRITE; SELECT SLEEP(120)' >/dev/null 2>&1 &"
+waiting() { [ "$(sql_value "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'painel' AND STATE LIKE '%lock%'")" = 1 ]; }
+if poll 10 waiting; then
+  before=$(aborted_clients)
+  t0=$(now_ms)
+  inside systemctl stop painel.service
+  took=$(($(now_ms) - t0))
+  echo "measured: systemctl stop during a refresh that waits on a lock took $took ms"
+  result=$(inside systemctl show -P Result painel.service)
+  [ "$result" = success ] && pass "a stop during a refresh that waits on a lock: result $result after $took ms" ||
+    fail "a stop during a refresh that waits on a lock: result $result after $took ms"
+  expect_same "$before" "$(aborted_clients)" "that stop closed the connection properly (Aborted_clients)"
+else
+  fail "no refresh of painel waited on the locked table within 10 s"
+fi
+inside sh -c "mariadb -N -B -e \"SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(120)%'\" |
+  xargs -r -I{} mariadb -e 'KILL {}'"
+
+say "painel-check as root, with an account that root reaches by its Unix user and painel does not"
+check_settings="[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n"
+inside sh -c "printf '$check_settings' >/opt/painel/root.ini && chown painel: /opt/painel/root.ini && chmod 600 /opt/painel/root.ini"
+check_out=$(inside /opt/painel/painel-check /opt/painel/root.ini 2>&1)
+check_code=$?
+if [ "$check_code" = 1 ] && grep -qF "checking as painel" <<<"$check_out" &&
+  grep -qF "Access denied for user 'root'@'localhost'" <<<"$check_out"; then
+  pass "painel-check as root checks as painel: the service would be refused"
+else
+  fail "painel-check as root with root's settings: exit $check_code: $check_out"
+fi
+check_out=$(inside /opt/painel/painel-check 2>&1) && grep -qF "result: the panel would work" <<<"$check_out" &&
+  pass "painel-check as root with the service's settings: the panel would work" ||
+  fail "painel-check as root with the service's settings: $check_out"
+inside rm -f /opt/painel/root.ini
+
 say "the X11 unit, with Xvfb for the X server"
 inside systemctl start painel-xorg.service
 if poll 30 eval '[ "$(inside systemctl is-active painel-xorg.service)" = active ]' && poll 15 shows_orders painel-xorg.service; then
@@ -275,5 +321,25 @@ else
   fail "no orders 40 s after the database came up: status '$(status_text painel.service)'"
 fi
 shutdown_machine
+
+# ---- the site's choice of unit -----------------------------------------------------------------------
+say "the site chose painel-xorg.service: reinstalling, removing and installing, upgrading from 1.0.0-1"
+systemctl --root="$machine" disable painel.service >/dev/null 2>&1
+systemctl --root="$machine" enable painel-xorg.service >/dev/null 2>&1
+state=$machine/var/lib/systemd/deb-systemd-helper-enabled
+keeps_choice() {
+  if nspawn -D "$machine" --pipe -- sh -c "$2" >"$work/dpkg-again.log" 2>&1; then
+    [ "$(enabled painel.service)/$(enabled painel-xorg.service)" = disabled/enabled ] &&
+      pass "$1 keeps the site's choice" ||
+      fail "$1: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
+  else
+    fail "$1: $(cat "$work/dpkg-again.log")"
+  fi
+}
+keeps_choice "a reinstallation" "dpkg -i /root/painel.deb"
+keeps_choice "a removal and a new installation" "dpkg -r painel && dpkg -i /root/painel.deb"
+# A version that enabled its unit with systemctl left no state of deb-systemd-helper behind.
+rm -f "$state"/painel.service.dsh-also "$state"/painel-xorg.service.dsh-also
+keeps_choice "an upgrade from a version without deb-systemd-helper" "dpkg -i /root/painel.deb"
 
 finish

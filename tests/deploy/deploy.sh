@@ -69,7 +69,7 @@ case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field 
 [ "$(field Section)" = misc ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
-for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato \
+for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato init-system-helpers \
          libqt6widgets6 libqt6gui6 libqt6core6 libc6; do  # the last four from dpkg-shlibdeps
   expect_relation Depends "$p"
 done
@@ -98,13 +98,16 @@ for script in postinst prerm postrm; do
   sh -n "$work/control/$script" || fail "$script is not valid sh"
 done
 grep -q 'adduser --system' "$work/control/postinst" || fail "postinst creates no system user"
-grep -q 'systemctl enable painel.service' "$work/control/postinst" || fail "postinst does not enable the service"
-grep -q 'systemctl stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
+grep -q 'deb-systemd-helper enable painel.service' "$work/control/postinst" || fail "postinst does not enable the service"
+grep -q 'deb-systemd-invoke stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
+# Debian's helpers for units, never systemctl itself but for the reload that debhelper does too.
+! grep -v 'systemctl --system daemon-reload' "$work/control/postinst" "$work/control/prerm" "$work/control/postrm" |
+  grep -q 'systemctl ' || fail "a maintainer script calls systemctl: $(grep -n 'systemctl ' "$work"/control/p*)"
 
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
-for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 Restart=always RestartSec=2 \
+for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always RestartSec=2 \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
             Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/opt/painel; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"

@@ -3,7 +3,7 @@
 # panel window; after Enter the program ends by itself with exit code 0, without a refresh (which
 # would fail and raise a report box titled "painel"). Under the kiosk's service (PAINEL_UNATTENDED=1)
 # nobody would answer that warning: the panel comes up instead and shows the orders as soon as the
-# database can be reached.
+# database can be reached; but with settings it cannot read it never logs in at all.
 source "$(dirname "$0")/lib.sh"
 
 start_x 1024x768
@@ -66,5 +66,21 @@ poll 4 no_box painel && pass "unattended: the report closes by itself" || fail "
 logged "$program" "trying again at every refresh" && pass "unattended: the log says the panel keeps trying" ||
   fail "unattended: the log says: $(tr '\n' '|' <"$(dirname "$program")/output.log")"
 close_panel "$PANEL_PID" 15 || fail "unattended: the program still runs 15 s after Esc"
+
+# --- unattended, with a password that is not scrambled text --------------------------------------
+program=$(install_panel unscrambled "$db")
+sed -i 's/^PassWord=.*/PassWord=4GZ1/' "$(dirname "$program")/painel.ini"
+logins() { sql_value "SHOW GLOBAL STATUS LIKE 'Connections'" | awk '{ print $2 }'; }
+before=$(logins)
+PAINEL_UNATTENDED=1 start_panel "$program"
+poll 10 panel_window >/dev/null && pass "unscrambled: the panel comes up" || die "unscrambled: no panel window within 10 s"
+poll 8 has_box painel && pass "unscrambled: a report says what is wrong" || fail "unscrambled: no report within 8 s"
+sleep 4  # two refreshes at least
+expect "unscrambled: no login with values that were not read (only this test's own count)" $((before + 1)) "$(logins)"
+logged "$program" "the PassWord value in $(dirname "$program")/painel.ini is not scrambled text" &&
+  pass "unscrambled: the log names the PassWord value" || fail "unscrambled: the log says: $(tr '\n' '|' <"$(dirname "$program")/output.log")"
+grep -q "4G\|GZ" "$(dirname "$program")/output.log" && fail "unscrambled: the log holds characters of the PassWord value" ||
+  pass "unscrambled: no character of the PassWord value in the log"
+close_panel "$PANEL_PID" 15 || fail "unscrambled: the program still runs 15 s after Esc"
 
 finish
