@@ -5,7 +5,7 @@
 // them flagged; each configuration runs without and with the recommended index.
 //
 //   MYSQL_UNIX_PORT=<socket> painel_bench_panels --server-pid PID [--panels 100,1000]
-//       [--unindexed-panels 100] [--rows 100000] [--window 35]
+//       [--unindexed-panels 100] [--rows 100000] [--window 35]      (0 panels: none of that kind)
 // Prints one Markdown table.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,7 +42,8 @@ struct Options {
 std::vector<int> Numbers(const char* list) {
   std::vector<int> numbers;
   std::stringstream in(list);
-  for (std::string item; std::getline(in, item, ',');) numbers.push_back(std::stoi(item));
+  for (std::string item; std::getline(in, item, ',');)
+    if (std::stoi(item) > 0) numbers.push_back(std::stoi(item));
   return numbers;
 }
 
@@ -56,10 +57,11 @@ double ServerCpuSeconds(long pid) {
   return (std::stod(values.at(11)) + std::stod(values.at(12))) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-long ServerResidentKib(long pid) {
+// A number of the server's /proc status, such as "VmRSS" (KiB) or "Threads".
+long ServerStatus(long pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
   return 0;
 }
 
@@ -71,11 +73,12 @@ struct Result {
   double cpuPerStatementUs;
   double medianRoundTripUs;
   double memoryPerPanelKib;
+  long serverThreads;
   bool keptUp;
 };
 
 Result Measure(const Options& options, int panels, bool indexed) {
-  const long before = ServerResidentKib(options.serverPid);
+  const long before = ServerStatus(options.serverPid, "VmRSS");
   std::vector<std::unique_ptr<TZConnection>> connections;
   for (int i = 0; i < panels; ++i) {
     auto connection = std::make_unique<TZConnection>();
@@ -85,7 +88,8 @@ Result Measure(const Options& options, int panels, bool indexed) {
     connection->SetConnected(true);
     connections.push_back(std::move(connection));
   }
-  const long open = ServerResidentKib(options.serverPid);
+  const long open = ServerStatus(options.serverPid, "VmRSS");
+  const long threads = ServerStatus(options.serverPid, "Threads");
   // What the server spends with nothing to do (its own background threads), taken off below.
   constexpr auto IdleWindow = std::chrono::seconds(5);
   const double idleBefore = ServerCpuSeconds(options.serverPid);
@@ -117,6 +121,7 @@ Result Measure(const Options& options, int panels, bool indexed) {
           1e6 * cpu / static_cast<double>(roundTrips.size()),
           roundTrips[roundTrips.size() / 2],
           static_cast<double>(open - before) / panels,
+          threads,
           achieved >= 0.97 * wanted};
 }
 
@@ -156,11 +161,11 @@ int main(int argc, char** argv) {
     bench::Sql("DROP DATABASE " + std::string(Database));
 
     std::printf("| panels | index | statements a second | server CPU beyond idle (one core = 100 %%) | CPU a statement | "
-                "round trip (median) | server memory a connection |\n|---|---|---|---|---|---|---|\n");
+                "round trip (median) | server memory a connection | server threads |\n|---|---|---|---|---|---|---|---|\n");
     for (const Result& r : results) {
-      std::printf("| %d | %s | %.1f%s | %.1f %% | %.0f µs | %.0f µs | %.0f KiB |\n", r.panels,
+      std::printf("| %d | %s | %.1f%s | %.1f %% | %.0f µs | %.0f µs | %.0f KiB | %ld |\n", r.panels,
                   r.indexed ? "yes" : "no", r.statementsPerSecond, r.keptUp ? "" : " (falls behind)", r.cpuPercent,
-                  r.cpuPerStatementUs, r.medianRoundTripUs, r.memoryPerPanelKib);
+                  r.cpuPerStatementUs, r.medianRoundTripUs, r.memoryPerPanelKib, r.serverThreads);
     }
     std::printf("\n%d orders in SENHA_PEDIDO (3 flagged), the server reached through its socket, %d s a row.\n",
                 options.rows, options.windowSeconds);

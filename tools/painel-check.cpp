@@ -135,8 +135,7 @@ void ShowPlan(TDados& dados) {
     }
     const std::string rows = Select(dados.Conexao, "SELECT COUNT(*) FROM SENHA_PEDIDO").Value(0, "COUNT(*)");
     Item("plan", "the order statement reads the whole table (" + rows + " rows) at every refresh");
-    Warning(
-        "the server reads and sorts the whole table every 3.5 s; the database's owner can add the index:");
+    Warning("the server reads and sorts the whole table every 3.5 s; the database's owner can add the index:");
     std::cout << "    " << RecommendedIndex << '\n';
   } catch (const Exception& error) {
     Item("plan", "cannot tell: " + error.Message());
@@ -145,8 +144,7 @@ void ShowPlan(TDados& dados) {
 
 void ShowFlagged(TDados& dados) {
   try {
-    const Table flagged =
-        Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
+    const Table flagged = Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
     const std::string n = flagged.Value(0, "N");
     Item("flagged now", n + (n == "1" ? " row" : " rows") + " with STATUS 'TELA' (the panel shows up to 4)");
   } catch (const Exception& error) {
@@ -195,12 +193,11 @@ void ShowRights(TDados& dados) {
     for (const auto& privilege : beyondReading) list += (list.empty() ? "" : ", ") + privilege;
     Item("rights", account + " can do more than read: " + list);
     const auto at = account.rfind('@');
-    const std::string user = account.substr(0, at),
-                      host = at == std::string::npos ? "%" : account.substr(at + 1);
+    const std::string user = account.substr(0, at), host = at == std::string::npos ? "%" : account.substr(at + 1);
     Warning("the panel only reads; a user that can only read is safer on a screen in a public room:");
     std::cout << "    CREATE USER 'painel'@'" << host << "' IDENTIFIED BY '...';\n"
-              << "    GRANT SELECT ON " << Shown(dados.Conexao.Database) << ".SENHA_PEDIDO TO 'painel'@'"
-              << host << "';\n";
+              << "    GRANT SELECT ON " << Shown(dados.Conexao.Database) << ".SENHA_PEDIDO TO 'painel'@'" << host
+              << "';\n";
   } catch (const Exception& error) {
     Item("rights", "cannot tell: " + error.Message());
   }
@@ -227,7 +224,7 @@ int Check(const std::string& path) {
     std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
     if (::geteuid() == 0) {
       if (!Become(*service)) {
-        std::cout << "    runuser -u " << ServiceUser << " -- painel-check '" << path << "'\n";
+        std::cout << "    runuser -u " << ServiceUser << " -- '" << ProgramFilePath() << "' '" << path << "'\n";
         return Verdict(NoVerdict, std::string("cannot check as ") + ServiceUser +
                                       ", as the service would run; run the line above");
       }
@@ -258,12 +255,10 @@ int Check(const std::string& path) {
   try {
     dados.Conexao.SetConnected(true);
   } catch (const Exception& error) {
-    Item("server", "cannot connect after " +
-                       Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
+    Item("server", "cannot connect after " + Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
                        " s: " + error.Message());
     // "Não foi possível Conectar ao Banco de Dados!"
-    return Verdict(Fails,
-                   "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
+    return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
   }
   Item("server", dados.Conexao.ServerVersion() + ", connected in " +
                      Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart), 1) + " ms");

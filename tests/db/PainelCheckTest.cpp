@@ -30,14 +30,12 @@ CheckRun RunCheck(const std::filesystem::path& settings, bool asNobody = false) 
 
 std::string Settings(const std::string& host, const std::string& user, const std::string& password,
                      const std::string& database = "CHECADO") {
-  return "[HostName]\nHostName=" + host + "\n[DataBase]\nDataBase=" + database +
-         "\n[User_Name]\nUser_Name=" + user +
+  return "[HostName]\nHostName=" + host + "\n[DataBase]\nDataBase=" + database + "\n[User_Name]\nUser_Name=" + user +
          "\n[PassWord]\nPassWord=" + (password.empty() ? "" : ScrambleText("C", password)) + "\n";
 }
 
 constexpr const char* Standard =
-    "ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS "
-    "VARCHAR(10)";
+    "ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)";
 
 class PainelCheck : public testing::Test {
  protected:
@@ -48,8 +46,7 @@ class PainelCheck : public testing::Test {
     testserver::CreateOrderTable("CHECADO", columns);
     if (columns.find("STATUS") != std::string::npos)
       testserver::Sql(
-          "INSERT INTO CHECADO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA'), ('2', "
-          "NOW(), 'TELA'),"
+          "INSERT INTO CHECADO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA'), ('2', NOW(), 'TELA'),"
           "('3', NOW(), 'PRONTO')");
     testserver::Sql(
         "CREATE OR REPLACE USER 'leitor'@'localhost' IDENTIFIED BY 'segredo';"
@@ -57,8 +54,7 @@ class PainelCheck : public testing::Test {
         "CREATE OR REPLACE USER 'escritor'@'localhost' IDENTIFIED BY 'segredo';"
         "GRANT SELECT, INSERT, DELETE ON CHECADO.* TO 'escritor'@'localhost'");
     if (index)
-      testserver::Sql(
-          "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON CHECADO.SENHA_PEDIDO (STATUS, DATA_HORA)");
+      testserver::Sql("CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON CHECADO.SENHA_PEDIDO (STATUS, DATA_HORA)");
   }
   TempFolder folder_;
 };
@@ -74,53 +70,26 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
     int exitCode;
     std::vector<std::string> said;
   } cases[] = {
-      {"good",
-       Standard,
-       true,
-       Settings("localhost", "leitor", "segredo"),
-       0,
+      {"good", Standard, true, Settings("localhost", "leitor", "segredo"), 0,
        {"password:     set", "server:       ", "the columns are as the panel needs them",
-        "uses the index SENHA_PEDIDO_STATUS_DATA_HORA", "flagged now:  2 rows",
-        "leitor@localhost can only read", "result: the panel would work"}},
-      {"no index",
-       Standard,
-       false,
-       Settings("localhost", "leitor", "segredo"),
-       0,
+        "uses the index SENHA_PEDIDO_STATUS_DATA_HORA", "flagged now:  2 rows", "leitor@localhost can only read",
+        "result: the panel would work"}},
+      {"no index", Standard, false, Settings("localhost", "leitor", "segredo"), 0,
        {"reads the whole table (3 rows)",
         "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON SENHA_PEDIDO (STATUS, DATA_HORA);"}},
-      {"missing column",
-       "PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)",
-       false,
-       Settings("localhost", "leitor", "segredo"),
-       1,
-       {"qManut: Field 'ID_SENHA' not found",
-        "SENHA_PEDIDO has PEDIDO varchar(20), DATA_HORA datetime, STATUS varchar(10)",
+      {"missing column", "PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)", false,
+       Settings("localhost", "leitor", "segredo"), 1,
+       {"qManut: Field 'ID_SENHA' not found", "SENHA_PEDIDO has PEDIDO varchar(20), DATA_HORA datetime, STATUS varchar(10)",
         "NOT READY: every refresh would fail"}},
-      {"wrong kind",
-       "ID_SENHA BIGINT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)",
-       false,
-       Settings("localhost", "leitor", "segredo"),
-       1,
+      {"wrong kind", "ID_SENHA BIGINT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)", false,
+       Settings("localhost", "leitor", "segredo"), 1,
        {"qManut: Campo 'ID_SENHA' n\xC3\xA3o \xC3\xA9 do tipo esperado", "ID_SENHA bigint(20)"}},
-      {"wrong password",
-       Standard,
-       true,
-       Settings("localhost", "leitor", "errada"),
-       1,
+      {"wrong password", Standard, true, Settings("localhost", "leitor", "errada"), 1,
        {"Access denied for user 'leitor'@'localhost' (using password: YES)",
         "N\xC3\xA3o foi poss\xC3\xADvel Conectar ao Banco de Dados!"}},
-      {"unreachable host",
-       Standard,
-       true,
-       Settings("127.0.0.2", "leitor", "segredo"),
-       1,
+      {"unreachable host", Standard, true, Settings("127.0.0.2", "leitor", "segredo"), 1,
        {"cannot connect after", "Can't connect to server on '127.0.0.2'"}},
-      {"user with write rights",
-       Standard,
-       true,
-       Settings("localhost", "escritor", "segredo"),
-       0,
+      {"user with write rights", Standard, true, Settings("localhost", "escritor", "segredo"), 0,
        {"escritor@localhost can do more than read: INSERT, DELETE",
         "GRANT SELECT ON CHECADO.SENHA_PEDIDO TO 'painel'@'localhost';"}},
   };
@@ -131,8 +100,7 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
     WriteWholeFile(path, c.settings);
     const CheckRun run = RunCheck(path);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-    for (const auto& text : c.said)
-      EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const auto& text : c.said) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     EXPECT_EQ(run.output.find("segredo"), std::string::npos) << "never a password";
   }
 }
@@ -144,10 +112,8 @@ TEST_F(PainelCheck, AMissingOrUnreadableSettingsFileEndsTheCheckWithCode2) {
   EXPECT_NE(run.output.find("does not exist"), std::string::npos) << run.output;
 
   WriteWholeFile(path, Settings("localhost", "leitor", "segredo"));
-  std::filesystem::permissions(path,
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::permissions(folder_.path(), std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   const bool root = ::geteuid() == 0;
   if (!root) std::filesystem::permissions(path, std::filesystem::perms::none);
   run = RunCheck(path, root);

@@ -71,8 +71,7 @@ TEST_F(OrderQuery, DeliversTheFourOldestFlaggedRowsOldestFirst) {
 TEST_F(OrderQuery, EqualTimesComeInTheServersOrder) {
   // Neither insertion, key nor text order matches the times, so any reordering on our side shows.
   Insert(
-      "('E', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 09:00', 'TELA'), ('D', '2026-01-01 10:00', "
-      "'TELA'),"
+      "('E', '2026-01-01 10:00', 'TELA'), ('B', '2026-01-01 09:00', 'TELA'), ('D', '2026-01-01 10:00', 'TELA'),"
       "('A', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', 'TELA')");
   dados_.qManut.Open();
   // The same statement, from another client: PEDIDO is its second column.

@@ -52,10 +52,9 @@ std::vector<std::string> Column(const std::string& statement, unsigned index) {
       mysql_query(handle.get(), statement.c_str()) != 0)
     throw std::runtime_error(mysql_error(handle.get()));
   const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle.get()),
-                                                                        mysql_free_result);
+                                                                          mysql_free_result);
   std::vector<std::string> values;
-  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
-    values.emplace_back(row[index] ? row[index] : "");
+  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) values.emplace_back(row[index] ? row[index] : "");
   return values;
 }
 

@@ -30,8 +30,7 @@ class OperatorLogTest : public testing::Test {
   std::vector<std::string> lines_, statuses_;
   OperatorLog::Clock::time_point now_;
   OperatorLog log_{{[this](const std::string& line) { lines_.push_back(line); },
-                    [this](const std::string& status) { statuses_.push_back(status); },
-                    [this] { return now_; }}};
+                    [this](const std::string& status) { statuses_.push_back(status); }, [this] { return now_; }}};
   const ConnectionSettings settings_{"db1", "BANCO", "painel", "segredo"};
 };
 
@@ -74,8 +73,7 @@ TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenIt
   EXPECT_EQ(TakeStatuses(), (Texts{"database unreachable since 12:01:10", "showing 4 orders"}));
 
   log_.RefreshFailed(Exception("qManut: Field 'STATUS' not found"));
-  EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"})
-      << "an error of the server's, not the network's";
+  EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"}) << "an error of the server's, not the network's";
   EXPECT_EQ(TakeLines(), Texts{"refresh failed: qManut: Field 'STATUS' not found"});
 }
 
@@ -86,10 +84,9 @@ TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
       EZSQLException("SQL Error: Access denied for user 'painel'@'db1' (using password: YES)", 1045));
   const Texts lines = TakeLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(
-      lines[1],
-      "cannot connect to database BANCO on db1 as painel: SQL Error: Access denied for user 'painel'@'db1' "
-      "(using password: YES)");
+  EXPECT_EQ(lines[1],
+            "cannot connect to database BANCO on db1 as painel: SQL Error: Access denied for user 'painel'@'db1' "
+            "(using password: YES)");
   for (const auto& line : lines) EXPECT_EQ(line.find("segredo"), std::string::npos);
   EXPECT_EQ(TakeStatuses().back(), "cannot connect to the database");
 

@@ -15,16 +15,12 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
   } cases[] = {
       {"", PanelLayout::Design, 0, "", ""},
       {"[display]\nlayout=FIT\nhighlight=5\n[SOUND]\nchime=On\n", PanelLayout::Fit, 5, "On", ""},
-      {"[Display]\nHighlight=60\n[Sound]\nChime=/srv/sino.wav\n", PanelLayout::Design, 60, "/srv/sino.wav",
-       ""},
+      {"[Display]\nHighlight=60\n[Sound]\nChime=/srv/sino.wav\n", PanelLayout::Design, 60, "/srv/sino.wav", ""},
       {"[Display]\nHighlight=0\n[Sound]\nChime=off\n", PanelLayout::Design, 0, "", ""},
       {"[Display]\nLayout=stretch\n", PanelLayout::Design, 0, "", "[Display] Layout=stretch is not a layout"},
-      {"[Display]\nHighlight=61\n", PanelLayout::Design, 0, "",
-       "[Display] Highlight=61 is not a number of seconds"},
-      {"[Display]\nHighlight=5s\n", PanelLayout::Design, 0, "",
-       "[Display] Highlight=5s is not a number of seconds"},
-      {"[Display]\nHighlight=-1\n", PanelLayout::Design, 0, "",
-       "[Display] Highlight=-1 is not a number of seconds"},
+      {"[Display]\nHighlight=61\n", PanelLayout::Design, 0, "", "[Display] Highlight=61 is not a number of seconds"},
+      {"[Display]\nHighlight=5s\n", PanelLayout::Design, 0, "", "[Display] Highlight=5s is not a number of seconds"},
+      {"[Display]\nHighlight=-1\n", PanelLayout::Design, 0, "", "[Display] Highlight=-1 is not a number of seconds"},
   };
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
