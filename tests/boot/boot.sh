@@ -148,7 +148,7 @@ ExecStartPre=
 Environment=WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1'
 mkdir -p "$machine/etc/systemd/system/painel.service.d" "$machine/etc/systemd/system/painel-xorg.service.d"
 printf '%s\n' "$container_dropin" >"$machine/etc/systemd/system/painel.service.d/container.conf"
-printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /opt/painel/share/xsession/painel-xsession -- /usr/bin/Xvfb :0 -screen 0 1024x768x24 -nolisten tcp\n' \
+printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /opt/painel/share/xsession/painel-xsession -- /usr/bin/Xvfb :0 -screen 0 1024x768x24 -nolisten tcp -noreset\n' \
   "$container_dropin" >"$machine/etc/systemd/system/painel-xorg.service.d/container.conf"
 
 # ---- booting ---------------------------------------------------------------------------------------
@@ -166,7 +166,8 @@ boot() {
   poll 20 find_leader || { fail "the container did not start"; cat "$work/console-$1.log"; finish; }
   poll 60 inside systemctl is-system-running --quiet --wait >/dev/null 2>&1 || true
 }
-inside() { nsenter -t "$leader" -a -- "$@"; }
+# A clean environment, as a root shell on the machine has: none of the tests' own (MYSQL_UNIX_PORT).
+inside() { nsenter -t "$leader" -a -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
 shutdown_machine() {
   inside systemctl poweroff >/dev/null 2>&1
   poll 30 eval '! kill -0 "$nspawn_pid" 2>/dev/null' || kill "$nspawn_pid"

@@ -101,8 +101,9 @@ grep -q 'adduser --system' "$work/control/postinst" || fail "postinst creates no
 grep -q 'deb-systemd-helper enable painel.service' "$work/control/postinst" || fail "postinst does not enable the service"
 grep -q 'deb-systemd-invoke stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
 # Debian's helpers for units, never systemctl itself but for the reload that debhelper does too.
-! grep -v 'systemctl --system daemon-reload' "$work/control/postinst" "$work/control/prerm" "$work/control/postrm" |
-  grep -q 'systemctl ' || fail "a maintainer script calls systemctl: $(grep -n 'systemctl ' "$work"/control/p*)"
+systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/prerm" "$work/control/postrm" |
+  grep -v ':[0-9]*: *#' | grep -v 'systemctl --system daemon-reload')
+[ -z "$systemctl_calls" ] || fail "a maintainer script calls systemctl: $systemctl_calls"
 
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/lib/systemd/system/painel.service"

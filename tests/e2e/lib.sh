@@ -145,7 +145,9 @@ start_x() {
   local size=$1
   DISPLAY=:$("$e2e_root/scripts/free-display") || die "no free X display"
   export DISPLAY
-  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >>"$e2e_tmp/xvfb.log" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves (here xdpyinfo, just
+  # below), and a client that connects during the reset is dropped before it is answered.
+  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >>"$e2e_tmp/xvfb.log" 2>&1 &
   XVFB_PID=$!
   e2e_pids+=("$XVFB_PID")
   poll 10 xdpyinfo >/dev/null 2>&1 || die "Xvfb on $DISPLAY does not answer"
