@@ -102,7 +102,7 @@ grep -q 'deb-systemd-helper enable painel.service' "$work/control/postinst" || f
 grep -q 'deb-systemd-invoke stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
 # Debian's helpers for units, never systemctl itself but for the reload that debhelper does too.
 systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/prerm" "$work/control/postrm" |
-  grep -v ':[0-9]*: *#' | grep -v 'systemctl --system daemon-reload')
+  grep -v ':[0-9]*: *#' | grep -v 'systemctl --system daemon-reload' || true)
 [ -z "$systemctl_calls" ] || fail "a maintainer script calls systemctl: $systemctl_calls"
 
 dpkg-deb -x "$deb" "$work/deb"
