@@ -1,11 +1,16 @@
 # Runs at install time (cmake --install, cpack), when the install folder is known even if it was
-# changed with --prefix: the kiosk files name the program by its installed path.
+# changed with --prefix: the kiosk files name the programs by their installed paths.
 #
 # In: painel_packaging_dir (this folder), painel_stage_dir (a build-tree folder for the written
-# files), painel_kiosk_files (pairs: template relative to this folder; destination folder, absolute
-# or relative to the install folder).
+# files), painel_program_dir (relative to the prefix), painel_kiosk_files (pairs: template
+# relative to this folder; destination folder, absolute or relative to the install prefix).
 
-set(PAINEL_DIR "${CMAKE_INSTALL_PREFIX}")
+set(PAINEL_PROGRAM_DIR "${CMAKE_INSTALL_PREFIX}/${painel_program_dir}")
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(PAINEL_CONFIG_DIR /etc/painel)
+else()
+  set(PAINEL_CONFIG_DIR "${CMAKE_INSTALL_PREFIX}/etc/painel")
+endif()
 list(LENGTH painel_kiosk_files count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE 0 ${last} 2)

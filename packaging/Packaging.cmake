@@ -1,31 +1,66 @@
-# Installation layout and the Debian package.
-#
-# painel reads its settings from the program file's path with ".ini", so the program lives in a
-# folder of its own (default /opt/painel) where its first start can write painel.ini. The kiosk
-# files go to <folder>/share; the .deb (and `cmake --install --component system`) also puts the
-# systemd units where systemd looks for them.
+# Installation layout and the Debian package, as Debian lays out a program of its own:
+#   <prefix>/lib/painel/         painel, painel-check, painel-senha, painel-xsession, and painel.ini:
+#                                a link to <sysconfdir>/painel/painel.ini, so that the settings file
+#                                lies beside the program, where the program looks for it, and in
+#                                /etc, where Debian keeps a machine's configuration
+#   <prefix>/bin/                painel-check and painel-senha, links to the programs
+#   <prefix>/share/man/man1/     the three manual pages
+#   <prefix>/share/doc/painel/   copyright, changelog, the README and its pages
+#   <prefix>/share/xsessions/    painel.desktop, the panel as a display manager's session
+#   /lib/systemd/system/         the units (component "system": in the package, or on request)
+# The package's prefix is /usr and its sysconfdir /etc; `cmake --install` defaults to /usr/local.
 
-# Only when nobody chose a prefix: on a new build tree, or on a tree configured before this file
-# existed that still has CMake's own default.
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR
-   (NOT DEFINED PAINEL_PREFIX_DEFAULTED AND CMAKE_INSTALL_PREFIX STREQUAL "/usr/local"))
-  set(CMAKE_INSTALL_PREFIX /opt/painel CACHE PATH
-      "Folder of the program, the operator tool and, after the first start, painel.ini" FORCE)
+set(PAINEL_PROGRAM_DIR lib/painel)
+
+# Build trees configured before this layout kept the old prefix in their cache.
+if(PAINEL_PREFIX_DEFAULTED AND CMAKE_INSTALL_PREFIX STREQUAL "/opt/painel")
+  set(CMAKE_INSTALL_PREFIX /usr/local CACHE PATH "Install path prefix" FORCE)
 endif()
-set(PAINEL_PREFIX_DEFAULTED TRUE CACHE INTERNAL "The install prefix default has been applied once")
+unset(PAINEL_PREFIX_DEFAULTED CACHE)
 
-set(painel_kiosk_code "
+install(TARGETS painel painel-check painel-senha RUNTIME DESTINATION ${PAINEL_PROGRAM_DIR} COMPONENT painel)
+
+# The manual pages, from scdoc's text into roff.
+find_program(SCDOC scdoc REQUIRED)
+set(man_pages)
+foreach(page painel painel-check painel-senha)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)
+  set(page_gz ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${page_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "'${SCDOC}' < '${source}' | gzip -9n > '${page_gz}'"
+    DEPENDS ${source} VERBATIM)
+  list(APPEND man_pages ${page_gz})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION share/man/man1 COMPONENT painel)
+
+# The package's documents: the Debian changelog is shipped compressed, without a time stamp.
+set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND sh -c "gzip -9n < '${CMAKE_CURRENT_LIST_DIR}/debian/changelog' > '${changelog_gz}'"
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${changelog_gz} ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION share/doc/painel COMPONENT painel)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/painel/docs COMPONENT painel
+        FILES_MATCHING PATTERN "*.md" PATTERN "man" EXCLUDE)
+
+# Written at install time, when the prefix is known even if it was changed with --prefix: the
+# links, and the kiosk files, which name the programs by their installed paths.
+set(painel_install_code "
   set(painel_packaging_dir \"${CMAKE_CURRENT_LIST_DIR}\")
-  set(painel_stage_dir \"${CMAKE_BINARY_DIR}/packaging/kiosk\")")
-install(CODE "${painel_kiosk_code}
+  set(painel_stage_dir \"${CMAKE_BINARY_DIR}/packaging/kiosk\")
+  set(painel_program_dir \"${PAINEL_PROGRAM_DIR}\")")
+install(CODE "${painel_install_code}
   set(painel_kiosk_files
-      systemd/painel.service.in share/systemd
-      systemd/painel-xorg.service.in share/systemd
-      xsession/painel-xsession.in share/xsession
-      xsession/painel.desktop.in share/xsession)
-  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallKioskFiles.cmake\")" COMPONENT painel)
-# Outside the install folder, so only on request (and always in the .deb).
-install(CODE "${painel_kiosk_code}
+      xsession/painel-xsession.in \${painel_program_dir}
+      xsession/painel.desktop.in share/xsessions)
+  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallKioskFiles.cmake\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallLinks.cmake\")" COMPONENT painel)
+# Outside the prefix, so only on request (and always in the .deb).
+install(CODE "${painel_install_code}
   set(painel_kiosk_files
       systemd/painel.service.in /lib/systemd/system
       systemd/painel-xorg.service.in /lib/systemd/system)
@@ -34,15 +69,18 @@ install(CODE "${painel_kiosk_code}
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME painel)
 set(CPACK_PACKAGE_VENDOR "painel")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen order display panel for a restaurant's TV")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen order display panel for a restaurant's screen")
+# At most 80 columns a line, as Debian's control files want.
 set(CPACK_PACKAGE_DESCRIPTION "\
-Shows the order numbers that the point-of-sale system flags in the MySQL/MariaDB table
-SENHA_PEDIDO, up to four at a time, refreshed every 3.5 seconds. At boot it runs full screen
-on the first console under the cage kiosk compositor (painel.service), as the system user
-painel. Settings: /opt/painel/painel.ini, written with defaults at the first start.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /opt/painel)
+Shows the order numbers that the point-of-sale system flags in the MySQL or
+MariaDB table SENHA_PEDIDO, up to four at a time, refreshed every 3.5 seconds.
+At boot it runs full screen on the first console under the cage kiosk
+compositor (painel.service), as the system user painel. Settings:
+/etc/painel/painel.ini, written with defaults at the first start; painel-check
+tells whether the panel would work with them.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
-# One package from both install components: the program folder and the systemd units.
+# One package from both install components: the programs and documents, and the systemd units.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL painel system)

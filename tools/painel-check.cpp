@@ -23,11 +23,14 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "ConnectionSettings.h"
+#include "Field.h"
+#include "OrderQuery.h"
 #include "ProgramFile.h"
 #include "SettingsFileAccess.h"
 #include "SettingsFileLint.h"
 #include "TlsSettings.h"
-#include "dmDados.h"
+#include "ZQuery.h"
 
 namespace {
 
@@ -35,6 +38,16 @@ namespace {
 constexpr const char* ServiceUser = "painel";
 constexpr const char* RecommendedIndex =
     "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON SENHA_PEDIDO (STATUS, DATA_HORA);";
+
+// The data module's connection and order query, as the panel makes them.
+struct OrderDatabase {
+  TZConnection Conexao;
+  TZQuery qManut{"qManut", Conexao, OrderStatement};
+  TIntegerField ID_SENHA{qManut, "ID_SENHA"};
+  TStringField PEDIDO{qManut, "PEDIDO", OrderTextSize};
+  TDateTimeField DATA_HORA{qManut, "DATA_HORA"};
+  TStringField STATUS{qManut, "STATUS", OrderTextSize};
+};
 
 enum ExitCode { Works = 0, Fails = 1, NoSettings = 2, NoVerdict = 3 };
 
@@ -125,7 +138,7 @@ void ShowColumns(TZConnection& connection) {
 }
 
 // The statement's plan: the index it uses, or a full scan with what it costs and how to mend it.
-void ShowPlan(TDados& dados) {
+void ShowPlan(OrderDatabase& dados) {
   try {
     const Table plan = Select(dados.Conexao, "EXPLAIN " + dados.qManut.SQL());
     const std::string key = plan.Value(0, "key");
@@ -142,7 +155,7 @@ void ShowPlan(TDados& dados) {
   }
 }
 
-void ShowFlagged(TDados& dados) {
+void ShowFlagged(OrderDatabase& dados) {
   try {
     const Table flagged = Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
     const std::string n = flagged.Value(0, "N");
@@ -174,7 +187,7 @@ std::vector<std::string> Privileges(const std::string& grant) {
   return privileges;
 }
 
-void ShowRights(TDados& dados) {
+void ShowRights(OrderDatabase& dados) {
   try {
     const Table grants = Select(dados.Conexao, "SHOW GRANTS");
     const std::string account = Select(dados.Conexao, "SELECT CURRENT_USER() AS A").Value(0, "A");
@@ -233,7 +246,7 @@ int Check(const std::string& path) {
   }
   for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
 
-  TDados dados;
+  OrderDatabase dados;
   ConnectionSettings settings;
   try {
     settings = ReadConnectionSettings(path);
@@ -295,9 +308,23 @@ int Check(const std::string& path) {
 
 }  // namespace
 
+constexpr const char* Usage =
+    "usage: painel-check [SETTINGS_FILE]\n"
+    "Tells whether painel would work with these settings (by default the panel's own), and what to\n"
+    "mend. Exit code: 0 it would work, 1 it would not, 2 no readable settings file, 3 no verdict.\n";
+
 int main(int argc, char* argv[]) {
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "usage: painel-check [SETTINGS_FILE]\n";
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::cout << Usage;
+    return Works;
+  }
+  if (argc == 2 && first == "--version") {
+    std::cout << "painel-check " << PAINEL_VERSION << '\n';
+    return Works;
+  }
+  if (argc > 2 || first.starts_with('-')) {
+    std::cerr << Usage;
     return NoSettings;
   }
   try {

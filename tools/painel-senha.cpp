@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dmDados.h"
+#include "ScrambleText.h"
 
 namespace {
 
@@ -45,7 +45,19 @@ std::string ReadPassword() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  const std::string option = argc > 1 ? argv[1] : "";
+  if (argc == 2 && option == "--version") {
+    std::cout << "painel-senha " << PAINEL_VERSION << '\n';
+    return 0;
+  }
+  if (argc > 1) {
+    (option == "--help" ? std::cout : std::cerr)
+        << "usage: painel-senha\n"
+           "Reads a database password from standard input and prints the scrambled form for the\n"
+           "PassWord entry of painel's settings file.\n";
+    return option == "--help" ? 0 : 2;
+  }
   std::string password;
   try {
     password = ReadPassword();

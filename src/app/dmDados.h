@@ -5,29 +5,16 @@
 #include <string>
 
 #include "Component.h"
+#include "ConnectionSettings.h"
+#include "ConnectionWatch.h"
 #include "Field.h"
-#include "OperatorLog.h"
 #include "ScrambleText.h"
 #include "ZConnection.h"
 #include "ZQuery.h"
 
-struct ConnectionSettings {
-  std::string HostName;
-  std::string DataBase;
-  std::string User_Name;
-  std::string PassWord;  // in the clear
-};
-
-// The running program's path with the extension ".ini".
-std::string SettingsPath();
-// Writes the first-start settings when no file exists at `path`.
-void CreateDefaultSettings(const std::string& path);
-ConnectionSettings ReadConnectionSettings(const std::string& path);
-
 class TDados : public TDataModule {
  public:
   TDados();
-  ~TDados() override;
 
   TZConnection Conexao;
   TZQuery qManut;
@@ -35,8 +22,9 @@ class TDados : public TDataModule {
   TStringField qManutPEDIDO;
   TDateTimeField qManutDATA_HORA;
   TStringField qManutSTATUS;
-  // The log and the service's status line; the panel's refresh reports to it too.
-  OperatorLog Log;
+  // What the person who looks after the panel is told of the connection and its refreshes, and
+  // what the kiosk's service and the optional [TLS] settings add to the connection.
+  ConnectionWatch Watch{Conexao, qManut};
 
   void DoCreate() override { DataModuleCreate(this); }
   void DataModuleCreate(TDados* Sender);

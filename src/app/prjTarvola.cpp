@@ -63,7 +63,8 @@ TfrmSenha::TfrmSenha()
   const OptionalSettings options = ReadOptionalSettings(SettingsPath());
   if (options.Layout == PanelLayout::Fit) FitToScreen();
   if (options.HighlightSeconds > 0 || !options.Chime.empty())
-    Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, FormColor, options);
+    Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, FormColor,
+                                        std::chrono::seconds(options.HighlightSeconds), options.Chime);
 }
 
 TfrmSenha::~TfrmSenha() = default;
@@ -84,15 +85,10 @@ void TfrmSenha::FormClose(TForm* /*Sender*/, TCloseAction& Action) {
   frmSenha = nullptr;
 }
 
-void TfrmSenha::Timer2Timer(TTimer* Sender) {
+void TfrmSenha::Timer2Timer(TTimer* /*Sender*/) {
   TZQuery& query = Dados->qManut;
-  try {
-    query.Open();
-    query.Refresh();
-  } catch (const std::exception& error) {
-    Dados->Log.RefreshFailed(error);
-    throw;
-  }
+  query.Open();
+  query.Refresh();
   const int n = query.RecordCount();
   if (n < 0 || n > 4) return;
 
@@ -107,9 +103,6 @@ void TfrmSenha::Timer2Timer(TTimer* Sender) {
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
   if (Cue) Cue->Refreshed();
-  Dados->Log.Showing(n);
-  // The database answered again: a report of an earlier failed tick is out of date.
-  Application->WithdrawReport(Sender);
   if (n > 0) Application->ProcessMessages();
 }
 

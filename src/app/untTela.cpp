@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     Application->Run();
   } catch (...) {
     Application->ShowFatalReport();
-    return 1;
+    application.Halt(1);
   }
-  return 0;
+  application.Halt(0);
 }

@@ -56,6 +56,17 @@ const TZQuery::Value* TZQuery::CurrentValue(const TField& field) const {
 }
 
 std::vector<TZQuery::Row> TZQuery::Run() {
+  try {
+    std::vector<Row> rows = Fetch();
+    if (AfterRun) AfterRun(static_cast<int>(rows.size()));
+    return rows;
+  } catch (const std::exception& error) {
+    if (OnRunFailed) OnRunFailed(error);
+    throw;
+  }
+}
+
+std::vector<TZQuery::Row> TZQuery::Fetch() {
   // The statement goes out as its text lines, each ended by a line break.
   const ResultHandle result = connection_.Execute(sql_ + "\r\n");
   const ClientLibrary& library = connection_.Library();

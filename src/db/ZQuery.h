@@ -2,6 +2,8 @@
 // exposes one current row to its fields.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ class TZQuery {
   void First();
   void Next();
 
+  // Told of every run of the statement, by Open and Refresh alike: the number of rows it gave,
+  // or the error it ended with (which then goes on to the caller).
+  std::function<void(int rows)> AfterRun;
+  std::function<void(const std::exception& error)> OnRunFailed;
+
   using Value = std::optional<std::string>;
   using Row = std::vector<Value>;
   // The current row's value for `field`, or nullptr when there is no current row.
@@ -40,6 +47,7 @@ class TZQuery {
   friend class TField;
   void AddField(TField& field) { fields_.push_back(&field); }
   std::vector<Row> Run();
+  std::vector<Row> Fetch();
   void RequireActive() const;
 
   std::string name_;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AnsiText.h"
 #include "Exceptions.h"
@@ -168,6 +169,12 @@ void TApplication::ShowFatalReport() {
   if (!message.empty() && message.back() != '.') message += '.';
   WriteLog(head + message);
   MakeMessageBox("Application Error", head + message + "\r\n", TMsgDlgType::mtError)->exec();
+}
+
+void TApplication::Halt(int exitCode) {
+  while (!owned_.empty()) owned_.pop_back();
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 void TApplication::WithdrawReport(const void* sender) {

@@ -43,6 +43,10 @@ class TApplication : public QApplication {
   void HandleException(const void* sender, std::exception_ptr error = std::current_exception());
   // The fatal start-up report for the exception being handled, for errors that escape start-up.
   void ShowFatalReport();
+  // Ends the program with `exitCode`: the owned components are released, last created first, and
+  // the process ends without Qt's own teardown of the window system, which in Qt 6.4's Wayland
+  // plugin can wait for ever on its event thread after a dialog's loop.
+  [[noreturn]] void Halt(int exitCode);
   // Closes the report that `sender` raised, if it is still on screen.
   void WithdrawReport(const void* sender);
 

@@ -42,6 +42,8 @@ void TTimer::timerEvent(QTimerEvent* event) {
   inHandler_ = true;
   try {
     onTimer_(this);
+    // The handler works again: a report of an earlier failed tick is out of date.
+    if (Application) Application->WithdrawReport(this);
   } catch (...) {
     // What happened while the tick waited comes first: an Esc or a stop request then ends the
     // program instead of waiting behind a report that nobody will read.

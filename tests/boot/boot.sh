@@ -13,7 +13,10 @@
 #   - the X11 unit, with Xvfb standing in for the X server;
 #   - booted before its database: no restart loop, and the orders shown soon after the database is up;
 #   - the site's choice of unit survives a reinstallation, a removal, and an upgrade from a version
-#     that enabled its unit without deb-systemd-helper.
+#     that enabled its unit without deb-systemd-helper; settings left in /opt/painel by 1.0.0-1 move
+#     to /etc/painel;
+#   - piuparts, Debian's own test of installing, removing and purging a package, on a copy of the
+#     root: nothing left behind, nothing of the system taken away.
 #
 #   tests/boot/boot.sh --prepare     makes the cached root if need be (needs the package mirror, so
 #                                    scripts/test runs it before entering its network namespace)
@@ -41,7 +44,7 @@ poll() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "needs root"
-for tool in systemd-nspawn debootstrap systemd-analyze nsenter; do
+for tool in systemd-nspawn debootstrap systemd-analyze nsenter piuparts; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -129,8 +132,8 @@ done
 # The settings: the database inside, its password scrambled by this build's own tool.
 scrambled=$(printf 'boot-test\n' | "$build/tools/painel-senha")
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n' \
-  "$scrambled" >"$machine/opt/painel/painel.ini"
-nspawn -D "$machine" --pipe -- sh -c 'chown painel: /opt/painel/painel.ini && chmod 600 /opt/painel/painel.ini'
+  "$scrambled" >"$machine/etc/painel/painel.ini"
+nspawn -D "$machine" --pipe -- sh -c 'chown painel: /etc/painel/painel.ini && chmod 600 /etc/painel/painel.ini'
 
 # What a container cannot serve: a console, a seat, a login session. cage draws on its headless
 # backend instead, and the X11 unit gets Xvfb in place of Xorg.
@@ -148,7 +151,7 @@ ExecStartPre=
 Environment=WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1'
 mkdir -p "$machine/etc/systemd/system/painel.service.d" "$machine/etc/systemd/system/painel-xorg.service.d"
 printf '%s\n' "$container_dropin" >"$machine/etc/systemd/system/painel.service.d/container.conf"
-printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /opt/painel/share/xsession/painel-xsession -- /usr/bin/Xvfb :0 -screen 0 1024x768x24 -nolisten tcp -noreset\n' \
+printf '%s\nExecStart=\nExecStart=/usr/bin/xinit /usr/lib/painel/painel-xsession -- /usr/bin/Xvfb :0 -screen 0 1024x768x24 -nolisten tcp -noreset\n' \
   "$container_dropin" >"$machine/etc/systemd/system/painel-xorg.service.d/container.conf"
 
 # ---- booting ---------------------------------------------------------------------------------------
@@ -209,7 +212,7 @@ fi
 poll 15 shows_orders && pass "its status line: $(status_text painel.service)" || fail "status line: '$(status_text painel.service)'"
 [ "$(connections)" = 1 ] && pass "one connection to the database" || fail "connections: $(connections)"
 log=$(journal painel.service)
-for line in "starting with the settings file /opt/painel/painel.ini" \
+for line in "starting with the settings file /usr/lib/painel/painel.ini (a link to /etc/painel/painel.ini)" \
   "connected to database BANCO on localhost as painel" "first refresh: showing 1 order"; do
   grep -qF "$line" <<<"$log" && pass "the journal says: $line" || fail "the journal lacks: $line"
 done
@@ -262,8 +265,8 @@ inside sh -c "mariadb -N -B -e \"SELECT ID FROM information_schema.PROCESSLIST W
 
 say "painel-check as root, with an account that root reaches by its Unix user and painel does not"
 check_settings="[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n"
-inside sh -c "printf '$check_settings' >/opt/painel/root.ini && chown painel: /opt/painel/root.ini && chmod 600 /opt/painel/root.ini"
-check_out=$(inside /opt/painel/painel-check /opt/painel/root.ini 2>&1)
+inside sh -c "printf '$check_settings' >/etc/painel/root.ini && chown painel: /etc/painel/root.ini && chmod 600 /etc/painel/root.ini"
+check_out=$(inside painel-check /etc/painel/root.ini 2>&1)
 check_code=$?
 if [ "$check_code" = 1 ] && grep -qF "checking as painel" <<<"$check_out" &&
   grep -qF "Access denied for user 'root'@'localhost'" <<<"$check_out"; then
@@ -271,10 +274,10 @@ if [ "$check_code" = 1 ] && grep -qF "checking as painel" <<<"$check_out" &&
 else
   fail "painel-check as root with root's settings: exit $check_code: $check_out"
 fi
-check_out=$(inside /opt/painel/painel-check 2>&1) && grep -qF "result: the panel would work" <<<"$check_out" &&
+check_out=$(inside painel-check 2>&1) && grep -qF "result: the panel would work" <<<"$check_out" &&
   pass "painel-check as root with the service's settings: the panel would work" ||
   fail "painel-check as root with the service's settings: $check_out"
-inside rm -f /opt/painel/root.ini
+inside rm -f /etc/painel/root.ini
 
 say "the X11 unit, with Xvfb for the X server"
 inside systemctl start painel-xorg.service
@@ -342,5 +345,31 @@ keeps_choice "a removal and a new installation" "dpkg -r painel && dpkg -i /root
 # A version that enabled its unit with systemctl left no state of deb-systemd-helper behind.
 rm -f "$state"/painel.service.dsh-also "$state"/painel-xorg.service.dsh-also
 keeps_choice "an upgrade from a version without deb-systemd-helper" "dpkg -i /root/painel.deb"
+
+# 1.0.0-1 kept the settings beside the program in /opt/painel.
+mkdir -p "$machine/opt/painel"
+mv "$machine/etc/painel/painel.ini" "$machine/opt/painel/painel.ini"
+moved=$(nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb 2>&1)
+if [ -f "$machine/etc/painel/painel.ini" ] && [ ! -e "$machine/opt/painel" ] && [ -d "$machine/opt" ] &&
+  grep -q "the settings file moved from /opt/painel/painel.ini to /etc/painel/painel.ini" <<<"$moved"; then
+  pass "an upgrade moves /opt/painel/painel.ini to /etc/painel/painel.ini and says so; /opt stays"
+else
+  fail "the settings in /opt/painel: $(ls -la "$machine/etc/painel" "$machine/opt" 2>&1 | tr '\n' ' '); dpkg said: $moved"
+fi
+
+# ---- piuparts -----------------------------------------------------------------------------------------
+say "piuparts on a copy of the root"
+# Offline: its apt sources are an empty local archive, and everything the package needs is in the root.
+cp -a "$base" "$work/piuparts-root"
+mkdir -p "$work/piuparts-root/var/lib/painel-empty-archive"
+: >"$work/piuparts-root/var/lib/painel-empty-archive/Packages"
+echo 'deb [trusted=yes] file:/var/lib/painel-empty-archive ./' >"$work/piuparts-root/etc/apt/sources.list"
+if piuparts --existing-chroot="$work/piuparts-root" --keep-sources-list --no-upgrade-test -d bookworm \
+  --skip-logrotatefiles-test --skip-cronfiles-test "$deb" >"$work/piuparts.log" 2>&1; then
+  pass "piuparts: $(grep -E 'PASS: (Installation and purging test|All tests)' "$work/piuparts.log" | sed 's/.*PASS: //' | tr '\n' ';')"
+else
+  grep -E 'FAIL|ERROR' -A8 "$work/piuparts.log" | head -n 40
+  fail "piuparts: $(grep -m1 'FAIL' "$work/piuparts.log")"
+fi
 
 finish

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The installed form of painel, as far as a machine without a booted systemd, a console or a GPU
 # can check it:
-#   1. the Debian package that cpack builds: name, version, dependencies, file list, maintainer
-#      scripts;
+#   1. the Debian package that cpack builds: name, version, dependencies, file list (Debian's
+#      layout: /usr/lib/painel, links on PATH and to /etc/painel/painel.ini, manual pages,
+#      copyright and changelog, the units in the unit folder only), maintainer scripts, and
+#      lintian, which must find no error and no warning;
 #   2. its systemd units, through systemd-analyze verify;
 #   3. `cmake --install` into a folder of its own, and the units' system component via DESTDIR;
-#   4. the installed program under cage's headless backend, as an unprivileged user, in a folder
-#      laid out as the package's postinst lays out /opt/painel: the first start writes painel.ini
-#      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server it
+#   4. the installed program under cage's headless backend, as an unprivileged user, with a
+#      settings folder laid out as the package's postinst lays out /etc/painel: the first start
+#      writes painel.ini there through the link beside the program (mode 0600) and cannot replace
+#      the programs; with settings for a private MariaDB server it
 #      tells a supervisor READY=1 and then WATCHDOG=1 (and its status) as systemd's notify socket would receive
 #      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
 #      A package for another architecture (a cross build) is first run from its own contents
@@ -78,18 +81,38 @@ say "Depends: $(field Depends)"
 say "Recommends: $(field Recommends)"
 say "Architecture: $(field Architecture); $(stat -c %s "$deb") bytes"
 
-dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' >"$work/files"
-expect_file() {  # mode owner path
-  grep -qxF -e "$1 $2 $3" "$work/files" || fail "the package lacks $3 as $1 $2: $(grep " $3\$" "$work/files" || echo absent)"
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 $7 $8 }' >"$work/files"
+expect_file() {  # mode owner path (a link: path->target)
+  grep -qxF -e "$1 $2 $3" "$work/files" || fail "the package lacks $3 as $1 $2: $(grep " ${3%%->*}" "$work/files" || echo absent)"
 }
-expect_file -rwxr-xr-x root/root ./opt/painel/painel
-expect_file -rwxr-xr-x root/root ./opt/painel/painel-senha
-expect_file -rwxr-xr-x root/root ./opt/painel/painel-check
+for program in painel painel-senha painel-check painel-xsession; do
+  expect_file -rwxr-xr-x root/root ./usr/lib/painel/$program
+done
+for tool in painel-senha painel-check; do
+  expect_file lrwxrwxrwx root/root ./usr/bin/$tool-\>../lib/painel/$tool
+  expect_file -rw-r--r-- root/root ./usr/share/man/man1/$tool.1.gz
+done
+expect_file -rw-r--r-- root/root ./usr/share/man/man1/painel.1.gz
+# The settings file lies beside the program, as it expects, and in /etc, as Debian expects; the
+# first start writes it, so the package ships only the link.
+expect_file lrwxrwxrwx root/root ./usr/lib/painel/painel.ini-\>/etc/painel/painel.ini
+! grep -q '^[-d].* \./etc/' "$work/files" || fail "the package ships files in /etc: $(grep ' ./etc/' "$work/files")"
+expect_file -rw-r--r-- root/root ./usr/share/doc/painel/copyright
+expect_file -rw-r--r-- root/root ./usr/share/doc/painel/changelog.Debian.gz
+expect_file -rw-r--r-- root/root ./usr/share/xsessions/painel.desktop
 expect_file -rw-r--r-- root/root ./lib/systemd/system/painel.service
 expect_file -rw-r--r-- root/root ./lib/systemd/system/painel-xorg.service
-expect_file -rwxr-xr-x root/root ./opt/painel/share/xsession/painel-xsession
-# The first start writes the settings file; one shipped in the package would never be completed.
-! grep -q 'painel\.ini' "$work/files" || fail "the package ships a settings file"
+units=$(grep -c '\.service$' "$work/files")
+[ "$units" = 2 ] || fail "the units are shipped $units times, not once each: $(grep '\.service$' "$work/files")"
+! grep -q ' \./opt' "$work/files" || fail "the package ships files in /opt"
+
+# Debian's own check of a package: no error and no warning.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+lintian_rc=0
+lintian_out=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1) || lintian_rc=$?
+lintian_out=$(grep -v '^running with root privileges' <<<"$lintian_out" || true)
+[ "$lintian_rc" = 0 ] || fail "lintian: $lintian_out"
+say "lintian: no error, no warning${lintian_out:+ ($lintian_out)}"
 
 mkdir "$work/control"
 dpkg-deb -e "$deb" "$work/control"
@@ -107,10 +130,10 @@ systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/p
 
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/lib/systemd/system/painel.service"
-grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
+grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
 for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always RestartSec=2 \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
-            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/opt/painel; do
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/etc/painel; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
 
@@ -133,26 +156,30 @@ else
 fi
 
 # --- 3. cmake --install -------------------------------------------------------------------------
-prefix="$work/opt/painel"
+prefix="$work/usr"
+programs="$prefix/lib/painel"
+config="$prefix/etc/painel"  # outside /usr, the configuration folder lies under the prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
-for f in painel painel-senha painel-check share/xsession/painel-xsession; do
-  [ -f "$prefix/$f" ] && [ -x "$prefix/$f" ] || fail "cmake --install: no executable $prefix/$f"
+for f in painel painel-senha painel-check painel-xsession; do
+  [ -f "$programs/$f" ] && [ -x "$programs/$f" ] || fail "cmake --install: no executable $programs/$f"
 done
-for f in share/systemd/painel.service share/systemd/painel-xorg.service share/xsession/painel.desktop; do
-  [ -f "$prefix/$f" ] || fail "cmake --install: no $prefix/$f"
+for tool in painel-check painel-senha; do
+  [ "$(readlink "$prefix/bin/$tool")" = "../lib/painel/$tool" ] || fail "cmake --install: $prefix/bin/$tool is no link to the program"
 done
-[ ! -e "$prefix/painel.ini" ] || fail "cmake --install wrote a settings file"
-grep -qx "ExecStart=/usr/bin/cage -d -- $prefix/painel" "$prefix/share/systemd/painel.service" ||
-  fail "the installed unit does not name $prefix/painel"
-grep -qx "exec $prefix/painel" "$prefix/share/xsession/painel-xsession" || fail "the X session does not start $prefix/painel"
+[ "$(readlink "$programs/painel.ini")" = "$config/painel.ini" ] || fail "cmake --install: no link painel.ini to $config"
+[ -f "$prefix/share/xsessions/painel.desktop" ] || fail "cmake --install: no $prefix/share/xsessions/painel.desktop"
+[ ! -e "$config/painel.ini" ] || fail "cmake --install wrote a settings file"
+grep -qx "exec $programs/painel" "$programs/painel-xsession" || fail "the X session does not start $programs/painel"
 # A plain install stays inside its folder.
 outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
 [ -z "$outside" ] || fail "cmake --install wrote outside $prefix: $outside"
-DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/painel --component system >"$work/install-system.log" 2>&1 ||
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr --component system >"$work/install-system.log" 2>&1 ||
   { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
-grep -qx 'ExecStart=/usr/bin/cage -d -- /opt/painel/painel' "$work/stage/lib/systemd/system/painel.service" ||
+grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: no unit in <DESTDIR>/lib/systemd/system"
-say "cmake --install: $prefix holds painel, painel-senha, painel-check and share/; the system component holds the units"
+grep -qx 'ReadWritePaths=/etc/painel' "$work/stage/lib/systemd/system/painel.service" ||
+  fail "cmake --install --component system: the unit cannot write /etc/painel"
+say "cmake --install: $prefix holds lib/painel, bin, share; the system component holds the units"
 
 # A private server with one order flagged for the screen; sql runs statements on it.
 sql() { "$root/scripts/mariadb-private" sql "$work/db" "$@"; }
@@ -181,7 +208,8 @@ start_database
 if [ "$arch" != "$(dpkg --print-architecture)" ]; then
   [ -n "${PAINEL_EMULATOR:-}" ] || fail "a package for $arch needs PAINEL_EMULATOR to run here"
   command -v python3 >/dev/null 2>&1 || fail "python3 is not installed"
-  folder="$work/deb/opt/painel"  # the package's own files, stripped as shipped
+  folder="$work/deb/usr/lib/painel"  # the package's own files, stripped as shipped
+  rm "$folder/painel.ini"  # the link into the machine's /etc: a file of the test's own instead
   sql <<'SQL'
 CREATE USER 'painel'@'localhost' IDENTIFIED BY 'Fila42';
 GRANT SELECT ON BANCO.* TO 'painel'@'localhost';
@@ -229,7 +257,8 @@ if [ -n "$skip" ]; then
   exit 77
 fi
 
-# cage refuses to run as root; as root, run it as nobody, in a folder laid out as postinst does.
+# cage refuses to run as root; as root, run it as nobody, with a settings folder laid out as
+# postinst lays out /etc/painel.
 run_as=()
 user=$(id -un)
 group=$(id -gn)
@@ -237,9 +266,10 @@ if [ "$(id -u)" -eq 0 ]; then
   user=nobody
   group=$(id -gn nobody)
   run_as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
-  chown "root:$group" "$prefix"
-  chmod 1775 "$prefix"
 fi
+mkdir -p "$config"
+chmod 0770 "$config"
+[ "$(id -u)" -ne 0 ] || chown "root:$group" "$config"
 mkdir -m 700 "$work/run"
 [ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
 
@@ -248,7 +278,7 @@ start_cage() {  # log file; a clean environment as a service would have, plus th
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
     MYSQL_UNIX_PORT="$work/db/mysqld.sock" ${NOTIFY_SOCKET:+NOTIFY_SOCKET="$NOTIFY_SOCKET"} \
-    "${run_as[@]}" cage -d -- "$prefix/painel" >"$1" 2>&1 &
+    "${run_as[@]}" cage -d -- "$programs/painel" >"$1" 2>&1 &
   cage_pid=$!
 }
 # As the unit's ExecStop does: end painel, then cage ends by itself. Sets cage_rc.
@@ -273,7 +303,7 @@ skip_if_no_backend() {  # log file
 say "first start under cage (headless) as $user, the $arch panel: the settings file"
 start_cage "$work/cage-first.log"
 for _ in $(seq 1 100); do
-  [ -s "$prefix/painel.ini" ] && break
+  [ -s "$config/painel.ini" ] && break
   kill -0 "$cage_pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -287,23 +317,23 @@ if ! kill -0 "$cage_pid" 2>/dev/null; then
 fi
 stop_cage
 [ "$cage_rc" = 0 ] || { cat "$work/cage-first.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
-[ -f "$prefix/painel.ini" ] || fail "the first start wrote no $prefix/painel.ini"
-[ "$(stat -c '%a %U' "$prefix/painel.ini")" = "600 $user" ] ||
-  fail "painel.ini is $(stat -c '%a %U' "$prefix/painel.ini"), expected 600 $user"
-tr -d '\r' <"$prefix/painel.ini" >"$work/defaults.ini"  # written with CRLF line ends
+[ -f "$config/painel.ini" ] || fail "the first start wrote no $config/painel.ini"
+[ "$(stat -c '%a %U' "$config/painel.ini")" = "600 $user" ] ||
+  fail "painel.ini is $(stat -c '%a %U' "$config/painel.ini"), expected 600 $user"
+tr -d '\r' <"$config/painel.ini" >"$work/defaults.ini"  # written with CRLF line ends
 grep -qx 'HostName=localhost' "$work/defaults.ini" && grep -qx 'DataBase=BANCO' "$work/defaults.ini" &&
   grep -qx 'User_Name=root' "$work/defaults.ini" && grep -qx 'PassWord=[0-9A-F][0-9A-F]*' "$work/defaults.ini" ||
   fail "unexpected defaults: $(cat "$work/defaults.ini")"
 if [ ${#run_as[@]} -gt 0 ]; then
-  "${run_as[@]}" rm -f "$prefix/painel-senha" 2>/dev/null || true
-  "${run_as[@]}" mv "$prefix/painel" "$prefix/painel.moved" 2>/dev/null || true
-  [ -x "$prefix/painel-senha" ] && [ -x "$prefix/painel" ] || fail "$user could remove or move the programs in $prefix"
+  "${run_as[@]}" rm -f "$programs/painel-senha" 2>/dev/null || true
+  "${run_as[@]}" mv "$programs/painel" "$programs/painel.moved" 2>/dev/null || true
+  [ -x "$programs/painel-senha" ] && [ -x "$programs/painel" ] || fail "$user could remove or move the programs in $programs"
 fi
 say "first start wrote painel.ini (600, $user); $user cannot replace the programs; ending painel ended cage with 0"
 
 # The site's edit: the private server, root without a password.
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
-  >"$prefix/painel.ini"
+  >"$config/painel.ini"
 
 start_notify_listener notify
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTextLayout>
 #include <cmath>
 #include <filesystem>
 
@@ -181,6 +182,43 @@ TEST(FitLayoutText, ALongNumberShrinksToFitItsCellWhole) {
     EXPECT_NEAR(shown.center().y(), six.center().y(), 3) << "on the same middle line";
   }
   EXPECT_EQ(panel.form->Label5.Caption(), "ABCDEFGHIJKLMNO");
+}
+
+TEST(FitLayoutText, ANumberTheFirstSmallerSizeLeavesTooWideShrinksOnToTheLargestThatFits) {
+  // A text whose width does not follow the font's size exactly: the size scaled down to the cell
+  // leaves it a little too wide, and only the loop's own test brings it to the size that fits.
+  const FitSetting fit;
+  const char* number = "F3BNF7JV578W";
+  Panel panel({1024, 768});
+  panel.form->Label6.SetCaption(number);
+  const QRect cell6(624, 120, 400, 169);
+  const QRect shown = WhiteBox(panel.Grab(), cell6);
+
+  // The width of the line as the text engine lays it out, kerning included.
+  const auto lineWidth = [&](const QFont& font) {
+    QTextLayout layout(QString::fromLatin1(number), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return std::ceil(line.naturalTextWidth());
+  };
+  QFont font(QStringLiteral("Arial Black"));
+  font.setBold(true);
+  int fits = 120;
+  for (;; --fits) {
+    font.setPixelSize(fits);
+    if (lineWidth(font) <= cell6.width()) break;
+  }
+  const int inkAtFits = QFontMetrics(font).tightBoundingRect(QString::fromLatin1(number)).width();
+  font.setPixelSize(fits + 1);
+  const int inkOneLarger = QFontMetrics(font).tightBoundingRect(QString::fromLatin1(number)).width();
+  ASSERT_GT(inkOneLarger - inkAtFits, 4) << "the sizes must tell apart";
+  // The white pixels are a little narrower than the ink, which has grey edges.
+  EXPECT_LE(shown.width(), inkAtFits) << "not larger than " << fits << " px, the largest size that fits";
+  EXPECT_GE(shown.width(), inkAtFits - 5) << "not smaller than " << fits << " px either";
+  EXPECT_GT(shown.left(), cell6.left());
+  EXPECT_LT(shown.right(), cell6.right());
 }
 
 TEST(FitLayoutText, TheDescribedLayoutStillCutsALongNumber) {

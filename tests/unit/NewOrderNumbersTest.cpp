@@ -19,6 +19,9 @@ TEST(NewOrderNumbers, ANumberIsNewWhenNoCellShowedItAtThePreviousSuccessfulRefre
       {"the same new number in two cells", {{"1", "----", "----", "----"}, {"1", "7", "7", "----"}}, {1, 2}},
       {"empty and the no-order text are never new", {{"1", "----", "----", "----"}, {"1", "", "", "----"}}, {}},
       {"all four new", {{"----", "----", "----", "----"}, {"1", "2", "3", "4"}}, {0, 1, 2, 3}},
+      {"the oldest of a full panel leaves: the no-order text is not new",
+       {{"1", "2", "3", "4"}, {"2", "3", "4", "----"}},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

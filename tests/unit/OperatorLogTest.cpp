@@ -6,7 +6,6 @@
 #include "OperatorLog.h"
 #include "SqlError.h"
 #include "TempFolder.h"
-#include "dmDados.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ class OperatorLogTest : public testing::Test {
   OperatorLog::Clock::time_point now_;
   OperatorLog log_{{[this](const std::string& line) { lines_.push_back(line); },
                     [this](const std::string& status) { statuses_.push_back(status); }, [this] { return now_; }}};
-  const ConnectionSettings settings_{"db1", "BANCO", "painel", "segredo"};
+  const OperatorLog::Target target_{"db1", "BANCO", "painel"};
 };
 
 using Texts = std::vector<std::string>;
@@ -40,7 +39,7 @@ using Texts = std::vector<std::string>;
 
 TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
   log_.Started(settingsPath());
-  log_.Connected(settings_, "10.11.6-MariaDB", "");
+  log_.Connected(target_, "10.11.6-MariaDB", "");
   for (const int orders : {2, 2, 3, 1, 1}) log_.Showing(orders);
   log_.Ending();
   EXPECT_EQ(TakeLines(),
@@ -80,7 +79,7 @@ TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenIt
 TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
   log_.Started(settingsPath());
   log_.ConnectFailed(
-      settings_,
+      target_,
       EZSQLException("SQL Error: Access denied for user 'painel'@'db1' (using password: YES)", 1045));
   const Texts lines = TakeLines();
   ASSERT_EQ(lines.size(), 2u);
@@ -90,7 +89,7 @@ TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
   for (const auto& line : lines) EXPECT_EQ(line.find("segredo"), std::string::npos);
   EXPECT_EQ(TakeStatuses().back(), "cannot connect to the database");
 
-  log_.ConnectFailed(settings_, EZSQLException("SQL Error: Unknown database 'BANCO'", 1049),
+  log_.ConnectFailed(target_, EZSQLException("SQL Error: Unknown database 'BANCO'", 1049),
                      OperatorLog::Then::ConnectAtARefresh);
   EXPECT_EQ(TakeLines(),
             Texts{"cannot connect to database BANCO on db1 as painel: SQL Error: Unknown database 'BANCO'; "
@@ -99,7 +98,7 @@ TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
 }
 
 TEST_F(OperatorLogTest, SaysWhetherTheConnectionIsEncrypted) {
-  log_.Connected(settings_, "8.0.36", "TLSv1.3 TLS_AES_256_GCM_SHA384");
+  log_.Connected(target_, "8.0.36", "TLSv1.3 TLS_AES_256_GCM_SHA384");
   EXPECT_EQ(TakeLines(),
             Texts{"connected to database BANCO on db1 as painel (server 8.0.36, encrypted with TLSv1.3 "
                   "TLS_AES_256_GCM_SHA384)"});
@@ -139,7 +138,7 @@ TEST_F(OperatorLogTest, APasswordThatIsNotScrambledTextIsNamedWithoutAnyOfItsCha
   log_.Started(settingsPath());
   TakeLines();
   const EConvertError error("'$4G' is not a valid integer value");
-  log_.ConnectFailed({"db1", "BANCO", "painel", ""}, error, OperatorLog::Then::WaitForARestart);
+  log_.ConnectFailed(target_, error, OperatorLog::Then::WaitForARestart);
   EXPECT_EQ(TakeLines(),
             Texts{"cannot read the settings: the PassWord value in " + settingsPath() +
                   " is not scrambled text (painel-senha prints it); the panel does not connect until it "

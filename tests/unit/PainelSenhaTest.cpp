@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "ScrambleText.h"
 #include "TempFolder.h"
-#include "dmDados.h"
 
 namespace {
 
@@ -33,5 +34,32 @@ TEST(PainelSenha, PrintsWhatTheProgramUnscramblesToThePassword) {
     const std::string scrambled = RunTool(password);
     EXPECT_EQ(scrambled.size(), 2 + 2 * length);
     EXPECT_EQ(ScrambleText("D", scrambled), password);
+  }
+}
+
+// The operator's tools answer --help and --version, and refuse what they do not know.
+TEST(OperatorTools, AnswerHelpAndVersionAndRefuseUnknownOptions) {
+  const struct {
+    const char* tool;
+    const char* arguments;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {PAINEL_SENHA, "--help", 0, "usage: painel-senha"},
+      {PAINEL_SENHA, "--version", 0, "painel-senha 1."},
+      {PAINEL_SENHA, "--frobnicate", 2, "usage: painel-senha"},
+      {PAINEL_CHECK, "--help", 0, "usage: painel-check [SETTINGS_FILE]"},
+      {PAINEL_CHECK, "--version", 0, "painel-check 1."},
+      {PAINEL_CHECK, "--frobnicate", 2, "usage: painel-check"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
+    FILE* pipe = ::popen((std::string(c.tool) + " " + c.arguments + " 2>&1 </dev/null").c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode);
+    EXPECT_EQ(output.rfind(c.said, 0), 0u) << output;
   }
 }

@@ -1,5 +1,8 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Files.h"
 #include "SettingsFileAccess.h"
@@ -32,4 +35,25 @@ TEST(SettingsFileAccess, NamesTheOwnerAndModeThatKeepAUserFromTheFile) {
 
   EXPECT_NE(SettingsFileProblemFor(folder.path().string(), "nobody").find("is a folder"), std::string::npos);
   EXPECT_ANY_THROW(SettingsFileProblemFor(path, "no-such-user-here"));
+}
+
+// A file of another owner in a group of the user: the group's bits decide, whatever the others' say.
+TEST(SettingsFileAccess, AMemberOfTheFilesGroupHasTheGroupsRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the file to nobody's group needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  TempFolder folder;
+  ::chmod(folder.path().c_str(), 0755);
+  const std::string path = (folder.path() / "painel.ini").string();
+  WriteWholeFile(path, "[HostName]\n");
+  ASSERT_EQ(::chown(path.c_str(), 0, nobody->pw_gid), 0);
+  const struct {
+    mode_t mode;
+    bool readable;
+  } cases[] = {{0640, true}, {0604, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    ::chmod(path.c_str(), c.mode);
+    EXPECT_EQ(SettingsFileProblemFor(path, "nobody").empty(), c.readable) << SettingsFileProblemFor(path, "nobody");
+  }
 }

@@ -1,31 +1,12 @@
-#include "Chime.h"
+#include "SoundPlayer.h"
 
 #include <alsa/asoundlib.h>
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <numbers>
-
-#include "Log.h"
-#include "SameText.h"
 
 namespace {
-
-constexpr const char* Device = "default";
-
-void AppendTone(Sound& sound, double frequency, double seconds) {
-  const auto count = static_cast<std::size_t>(sound.rate * seconds);
-  const double fade = 0.02 * sound.rate;
-  for (std::size_t i = 0; i < count; ++i) {
-    // A short fade in and a longer fade out keep the tone from clicking.
-    const double in = std::min(1.0, i / fade);
-    const double out = std::exp(-3.0 * static_cast<double>(i) / static_cast<double>(count));
-    const double value = 0.45 * in * out * std::sin(2 * std::numbers::pi * frequency * i / sound.rate);
-    sound.samples.push_back(static_cast<std::int16_t>(value * 32767));
-  }
-}
 
 std::uint32_t Little32(const char* bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -43,13 +24,6 @@ struct PcmCloser {
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
 }  // namespace
-
-Sound BuiltInChime() {
-  Sound sound;
-  AppendTone(sound, 880, 0.35);
-  AppendTone(sound, 660, 0.55);
-  return sound;
-}
 
 std::optional<Sound> ReadWav(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,45 +58,32 @@ std::optional<Sound> ReadWav(const std::string& path) {
   return std::nullopt;
 }
 
-Chime::Chime(const std::string& setting) {
-  if (SameText(setting, "on")) {
-    sound_ = BuiltInChime();
-    return;
-  }
-  if (auto sound = ReadWav(setting)) {
-    sound_ = std::move(*sound);
-    return;
-  }
-  WriteLog("[Sound] Chime=" + setting + " is not a 16-bit PCM WAV file (mono or stereo): using the built-in chime");
-  sound_ = BuiltInChime();
-}
-
-Chime::~Chime() {
+SoundPlayer::~SoundPlayer() {
   if (player_.joinable()) player_.join();
 }
 
-void Chime::Play() {
+void SoundPlayer::Play(const Sound& sound) {
   if (playing_) return;
   if (player_.joinable()) player_.join();  // the last one has ended
   playing_ = true;
-  player_ = std::thread([this] {
-    PlayOnDevice();
+  player_ = std::thread([this, &sound] {
+    PlayOnDevice(sound);
     playing_ = false;
   });
 }
 
-void Chime::PlayOnDevice() {
+void SoundPlayer::PlayOnDevice(const Sound& sound) {
   snd_pcm_t* opened = nullptr;
   // Non-blocking open: a busy device says so at once instead of holding the thread.
   int error = snd_pcm_open(&opened, Device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   const PcmHandle pcm(opened);
   if (error == 0) error = snd_pcm_nonblock(pcm.get(), 0);
   if (error == 0)
-    error = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound_.channels,
-                               sound_.rate, 1, 200000);
-  const auto frames = static_cast<snd_pcm_uframes_t>(sound_.samples.size() / sound_.channels);
+    error = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels,
+                               sound.rate, 1, 200000);
+  const auto frames = static_cast<snd_pcm_uframes_t>(sound.samples.size() / sound.channels);
   for (snd_pcm_uframes_t done = 0; error == 0 && done < frames;) {
-    const snd_pcm_sframes_t n = snd_pcm_writei(pcm.get(), sound_.samples.data() + done * sound_.channels, frames - done);
+    const snd_pcm_sframes_t n = snd_pcm_writei(pcm.get(), sound.samples.data() + done * sound.channels, frames - done);
     if (n < 0) {
       error = snd_pcm_recover(pcm.get(), static_cast<int>(n), 1);
     } else {
@@ -130,6 +91,5 @@ void Chime::PlayOnDevice() {
     }
   }
   if (error == 0) snd_pcm_drain(pcm.get());
-  if (error != 0 && !deviceFailureLogged_.exchange(true))
-    WriteLog(std::string("the sound device \"") + Device + "\" cannot play the chime: " + snd_strerror(error));
+  if (error != 0 && !deviceFailed_.exchange(true) && on_device_failure) on_device_failure(snd_strerror(error));
 }

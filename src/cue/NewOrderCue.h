@@ -5,19 +5,22 @@
 
 #include <QColor>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "CellHighlight.h"
 #include "Chime.h"
 #include "NewOrderNumbers.h"
-#include "OptionalSettings.h"
 
 class TLabel;
 
 class NewOrderCue {
  public:
+  // `highlight`: how long a new number's cell is highlighted, 0 for never; `chime`: "" for none,
+  // "on" for the built-in one, or the path of a sound file.
   NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor,
-              const OptionalSettings& settings);
+              std::chrono::seconds highlight, const std::string& chime);
 
   // After a successful refresh has written the cells.
   void Refreshed();

@@ -3,11 +3,10 @@
 #include "Label.h"
 
 NewOrderCue::NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor,
-                         const OptionalSettings& settings)
+                         std::chrono::seconds highlight, const std::string& chime)
     : cells_(cells), numbers_(noOrder) {
-  if (settings.HighlightSeconds > 0)
-    highlight_ = std::make_unique<CellHighlight>(cells, formColor, std::chrono::seconds(settings.HighlightSeconds));
-  if (!settings.Chime.empty()) chime_ = std::make_unique<Chime>(settings.Chime);
+  if (highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells, formColor, highlight);
+  if (!chime.empty()) chime_ = std::make_unique<Chime>(chime);
 }
 
 void NewOrderCue::Refreshed() {

@@ -13,7 +13,6 @@
 
 #include "ServiceNotifier.h"
 
-struct ConnectionSettings;
 
 class OperatorLog {
  public:
@@ -39,10 +38,16 @@ class OperatorLog {
 
   // Before the settings file is first used: names it, and what keeps the program from using it.
   void Started(const std::string& settingsPath);
+  // Where the panel connects, as the log names it: "database BANCO on caixa01 as painel".
+  struct Target {
+    std::string host;
+    std::string database;
+    std::string user;
+  };
+
   // `encryption`: the protocol and cipher, empty for a connection in the clear.
-  void Connected(const ConnectionSettings& settings, const std::string& serverVersion,
-                 const std::string& encryption);
-  void ConnectFailed(const ConnectionSettings& settings, const std::exception& error, Then then = Then::End);
+  void Connected(const Target& target, const std::string& serverVersion, const std::string& encryption);
+  void ConnectFailed(const Target& target, const std::exception& error, Then then = Then::End);
   // The outcome of a refresh.
   void Showing(int orders);
   void RefreshFailed(const std::exception& error);

@@ -1,11 +1,11 @@
 #include "OperatorLog.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "Log.h"
 #include "SettingsFileAccess.h"
 #include "SqlError.h"
-#include "dmDados.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ std::string ClockTime(OperatorLog::Clock::time_point when) {
   return text;
 }
 
-std::string Where(const ConnectionSettings& settings) {
-  return "database " + settings.DataBase + " on " + settings.HostName + " as " + settings.User_Name;
+std::string Where(const OperatorLog::Target& target) {
+  return "database " + target.database + " on " + target.host + " as " + target.user;
 }
 
 // What a failed refresh tells the person who looks after the panel, in the status line: since
@@ -67,27 +67,28 @@ OperatorLog::OperatorLog()
 
 void OperatorLog::Started(const std::string& settingsPath) {
   settingsPath_ = settingsPath;
-  Line("starting with the settings file " + settingsPath);
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink(settingsPath, error);
+  Line("starting with the settings file " + settingsPath + (error ? "" : " (a link to " + target.string() + ")"));
   if (const std::string problem = SettingsFileProblem(settingsPath); !problem.empty())
     Line("warning: " + problem + "; the settings are then read as empty");
   Status("connecting");
 }
 
-void OperatorLog::Connected(const ConnectionSettings& settings, const std::string& serverVersion,
-                            const std::string& encryption) {
-  Line("connected to " + Where(settings) + " (server " + serverVersion + ", " +
+void OperatorLog::Connected(const Target& target, const std::string& serverVersion, const std::string& encryption) {
+  Line("connected to " + Where(target) + " (server " + serverVersion + ", " +
        (encryption.empty() ? "not encrypted" : "encrypted with " + encryption) + ")");
   Status("connected");
 }
 
-void OperatorLog::ConnectFailed(const ConnectionSettings& settings, const std::exception& error, Then then) {
+void OperatorLog::ConnectFailed(const Target& target, const std::exception& error, Then then) {
   // The conversion error's text holds two characters of the PassWord value: never logged.
   if (dynamic_cast<const EConvertError*>(&error)) {
     Line("cannot read the settings: the PassWord value in " + settingsPath_ +
          " is not scrambled text (painel-senha prints it)" +
          (then == Then::WaitForARestart ? "; the panel does not connect until it is restarted" : ""));
   } else {
-    Line("cannot connect to " + Where(settings) + ": " + error.what() +
+    Line("cannot connect to " + Where(target) + ": " + error.what() +
          (then == Then::ConnectAtARefresh ? "; trying again at every refresh" : ""));
   }
   waitingForRestart_ = then == Then::WaitForARestart;
