@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "NewOrderCue.h"
 #include "OptionalSettings.h"
+#include "SitePicture.h"
 #include "dmDados.h"
 
 TfrmSenha* frmSenha = nullptr;
@@ -60,11 +61,15 @@ TfrmSenha::TfrmSenha()
   Timer2.SetOnTimer([this](TTimer* sender) { Timer2Timer(sender); });
   TakeAnchorRules();
 
+  // What the site chooses beyond the design, read once here: the layout, its own picture and
+  // colour, and what makes a new number noticed.
   const OptionalSettings options = ReadOptionalSettings(SettingsPath());
   if (options.Layout == PanelLayout::Fit) FitToScreen();
-  if (options.HighlightSeconds > 0 || !options.Chime.empty())
-    Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, FormColor,
-                                        std::chrono::seconds(options.HighlightSeconds), options.Chime);
+  const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
+  SetColor(color);
+  if (!options.Picture.empty()) TakeSitePicture(options.Picture);
+  const NewOrderCue::Settings cue{std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice};
+  if (cue.On()) Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, color, cue);
 }
 
 TfrmSenha::~TfrmSenha() = default;
@@ -74,6 +79,13 @@ void TfrmSenha::FitToScreen() {
   // long for its cell shrinks until it fits whole, where the described layout cuts it.
   FitComposition(Image1.BoundsRect().size());
   for (TLabel* cell : {&Label5, &Label6, &Label7, &Label8}) cell->SetShrinkToFit(true);
+}
+
+void TfrmSenha::TakeSitePicture(const std::string& path) {
+  // Decoded at the size it is drawn: the screen's own resolution in the fit layout.
+  const QRect box = Image1.BoundsRect();
+  const QSize drawn = View().mapRect(QRectF(box)).toAlignedRect().size();
+  if (QImage picture = SitePicture(path, box.size(), drawn); !picture.isNull()) Image1.SetPicture(std::move(picture));
 }
 
 void TfrmSenha::FormKeyPress(TForm* /*Sender*/, char& Key) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Form.h"
 #include "Image.h"
@@ -40,6 +41,8 @@ class TfrmSenha : public TForm {
  private:
   // [Display] Layout=fit.
   void FitToScreen();
+  // [Display] Picture.
+  void TakeSitePicture(const std::string& path);
 };
 
 extern TfrmSenha* frmSenha;

@@ -37,10 +37,11 @@ Chime::Chime(const std::string& setting) {
     sound_ = BuiltInChime();
     return;
   }
-  if (auto sound = ReadWav(setting)) {
+  std::string why;
+  if (auto sound = ReadSoundFile(setting, MostSeconds, why)) {
     sound_ = std::move(*sound);
     return;
   }
-  WriteLog("[Sound] Chime=" + setting + " is not a 16-bit PCM WAV file (mono or stereo): using the built-in chime");
+  WriteLog("[Sound] Chime=" + setting + " cannot be played (" + why + "): using the built-in chime");
   sound_ = BuiltInChime();
 }

@@ -1,7 +1,7 @@
 // A short sound when a refresh shows one or more new numbers: a two-tone chime made by the program,
-// or a WAV file of the site's (16-bit PCM, mono or stereo), played so that a refresh never waits
-// for it. A missing or unreadable file, and a device that is absent or busy, are named in the log
-// once; the file falls back to the built-in chime.
+// or a sound file of the site's (WAV, FLAC or Ogg Vorbis, at most 10 s), read once at start and
+// played so that a refresh never waits for it. A file that cannot be played, and a device that is
+// absent or busy, are named in the log once; the file falls back to the built-in chime.
 #pragma once
 
 #include <string>
@@ -13,11 +13,16 @@ Sound BuiltInChime();
 
 class Chime {
  public:
-  // `setting` is "on" for the built-in chime, or the path of a WAV file.
+  static constexpr double MostSeconds = 10;
+
+  // `setting` is "on" for the built-in chime, or the path of a sound file.
   explicit Chime(const std::string& setting);
 
   // Starts the sound and returns at once; while one still plays, another is not started.
   void Play() { player_.Play(sound_); }
+  bool Playing() const { return player_.Playing(); }
+  // Stops the sound at once (also what the end of the program does).
+  void Stop() { player_.Stop(); }
 
  private:
   Sound sound_;

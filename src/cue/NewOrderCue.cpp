@@ -3,10 +3,11 @@
 #include "Label.h"
 
 NewOrderCue::NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor,
-                         std::chrono::seconds highlight, const std::string& chime)
-    : cells_(cells), numbers_(noOrder) {
-  if (highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells, formColor, highlight);
-  if (!chime.empty()) chime_ = std::make_unique<Chime>(chime);
+                         const Settings& settings)
+    : cells_(cells), noOrder_(noOrder), numbers_(noOrder) {
+  if (settings.highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells, formColor, settings.highlight);
+  if (!settings.chime.empty()) chime_ = std::make_unique<Chime>(settings.chime);
+  if (settings.voice) voice_ = std::make_unique<Voice>([this] { return chime_ && chime_->Playing(); });
 }
 
 void NewOrderCue::Refreshed() {
@@ -15,4 +16,11 @@ void NewOrderCue::Refreshed() {
   const std::vector<int> fresh = numbers_.Refreshed(texts);
   if (highlight_) highlight_->Refreshed(fresh);
   if (chime_ && !fresh.empty()) chime_->Play();
+  if (voice_) {
+    std::vector<std::string> called, shown;
+    for (const int cell : fresh) called.push_back(texts[static_cast<std::size_t>(cell)]);
+    for (const auto& text : texts)
+      if (!text.empty() && text != noOrder_) shown.push_back(text);
+    voice_->Refreshed(called, shown);
+  }
 }

@@ -1,6 +1,7 @@
 // What a new order number gets beyond being shown, each when its setting is on: its cell
-// highlighted for a while, and one chime for a refresh that shows any. The panel makes one only
-// when one of them is on, so that with both off none of it exists.
+// highlighted for a while, one chime for a refresh that shows any, and its number called out after
+// the chime. The panel makes one only when one of them is on, so that with all off none of it
+// exists.
 #pragma once
 
 #include <QColor>
@@ -12,22 +13,29 @@
 #include "CellHighlight.h"
 #include "Chime.h"
 #include "NewOrderNumbers.h"
+#include "Voice.h"
 
 class TLabel;
 
 class NewOrderCue {
  public:
-  // `highlight`: how long a new number's cell is highlighted, 0 for never; `chime`: "" for none,
-  // "on" for the built-in one, or the path of a sound file.
-  NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor,
-              std::chrono::seconds highlight, const std::string& chime);
+  struct Settings {
+    std::chrono::seconds highlight{0};  // how long a new number's cell is highlighted; 0: never
+    std::string chime;                  // "": none; "on": the built-in one; else a sound file's path
+    bool voice = false;                 // each new number called out
+    bool On() const { return highlight.count() > 0 || !chime.empty() || voice; }
+  };
+
+  NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor, const Settings& settings);
 
   // After a successful refresh has written the cells.
   void Refreshed();
 
  private:
   std::array<TLabel*, 4> cells_;
+  std::string noOrder_;
   NewOrderNumbers numbers_;
   std::unique_ptr<CellHighlight> highlight_;
   std::unique_ptr<Chime> chime_;
+  std::unique_ptr<Voice> voice_;  // after the chime: it waits for it
 };

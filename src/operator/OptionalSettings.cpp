@@ -27,6 +27,24 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
     settings.HighlightSeconds = seconds;
   }
 
+  settings.Picture = ini.ReadString("Display", "Picture", "");
+
+  const std::string color = ini.ReadString("Display", "Color", "");
+  const bool hex = color.size() == 7 && color[0] == '#' &&
+                   color.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (hex) {
+    settings.Color = static_cast<std::uint32_t>(std::stoul(color.substr(1), nullptr, 16));
+  } else if (!color.empty()) {
+    WriteLog("[Display] Color=" + color + " is not a colour #RRGGBB: using the design's");
+  }
+
+  const std::string voice = ini.ReadString("Sound", "Voice", "");
+  if (SameText(voice, "on")) {
+    settings.Voice = true;
+  } else if (!voice.empty() && !SameText(voice, "off")) {
+    WriteLog("[Sound] Voice=" + voice + " is neither on nor off: no voice");
+  }
+
   const std::string chime = ini.ReadString("Sound", "Chime", "");
   if (!chime.empty() && !SameText(chime, "off")) settings.Chime = chime;
   return settings;

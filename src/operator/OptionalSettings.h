@@ -3,6 +3,8 @@
 // behaviour, and a value it cannot understand is named in the log and does the same.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 enum class PanelLayout {
@@ -13,7 +15,10 @@ enum class PanelLayout {
 struct OptionalSettings {
   PanelLayout Layout = PanelLayout::Design;
   int HighlightSeconds = 0;  // how long a new number is highlighted; 0: never
-  std::string Chime;         // "": no chime; "on": the built-in one; else the path of a WAV file
+  std::string Chime;         // "": no chime; "on": the built-in one; else the path of a sound file
+  bool Voice = false;        // each new number called out
+  std::string Picture;       // "": the built-in picture; else the path of a JPEG or PNG file
+  std::optional<std::uint32_t> Color;  // the form's colour as 0xRRGGBB; none: the design's
 
   static constexpr int MostHighlightSeconds = 60;
 };

@@ -33,6 +33,12 @@ Span Anchored(Span reference, bool nearEdge, bool farEdge, int client, int refer
 
 }  // namespace
 
+void TForm::SetColor(QColor color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
 TForm::TForm(QSize clientSize, QColor color) : color_(color) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -20,6 +20,8 @@ class TForm : public QWidget, public TComponent {
   TForm(QSize clientSize, QColor color);
 
   QWidget* Window() override { return this; }
+  // The colour around and behind the controls; a change repaints the form.
+  void SetColor(QColor color);
   void DoCreate() override { FormCreate(this); }
 
   // The client size that the controls are laid out for: the window's, or a fitted composition's.

@@ -3,17 +3,23 @@
 #include <QPainter>
 
 TImage::TImage(TForm& owner, QRect bounds, TAnchors anchors, QImage picture)
-    : TGraphicControl(owner, bounds, anchors), picture_(std::move(picture)) {
+    : TGraphicControl(owner, bounds, anchors), size_(picture.size()), picture_(std::move(picture)) {
   SetBounds(bounds);
 }
 
 void TImage::SetBounds(QRect bounds) {
-  TGraphicControl::SetBounds(QRect(bounds.topLeft(), picture_.size()));
+  TGraphicControl::SetBounds(QRect(bounds.topLeft(), size_));
+}
+
+void TImage::SetPicture(QImage picture) {
+  picture_ = std::move(picture);
+  scaled_ = QImage();
+  Invalidate();
 }
 
 void TImage::Paint(QPainter& painter) const {
   const QTransform view = painter.worldTransform();
-  if (view.isIdentity()) {
+  if (view.isIdentity() && picture_.size() == size_) {
     painter.drawImage(Left(), Top(), picture_);
     return;
   }

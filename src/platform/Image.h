@@ -1,6 +1,7 @@
 // A picture at its natural size, its top-left corner at the control's; the control always takes
-// the picture's size. Drawn through a scaling view, the picture is scaled once, smoothly, to the
-// size it takes on the screen, and kept.
+// the size of the picture it was made with. Another picture put in its place fills that size, of
+// whatever resolution it is. Drawn through a scaling view, the picture is scaled once, smoothly,
+// from its own pixels to the size it takes on the screen, and kept.
 #pragma once
 
 #include <QImage>
@@ -13,8 +14,11 @@ class TImage : public TGraphicControl {
 
   void SetBounds(QRect bounds) override;
   void Paint(QPainter& painter) const override;
+  // Puts `picture` in place of the one the control was made with, in the same rectangle.
+  void SetPicture(QImage picture);
 
  private:
+  QSize size_;
   QImage picture_;
   mutable QImage scaled_;
 };

@@ -53,7 +53,7 @@ done
 # this list (or of the database set-up below) makes the root again.
 packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
   libmariadb3 libasound2 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser
-  libqt6core6 libqt6gui6 libqt6widgets6 cage xwayland xvfb xinit x11-xserver-utils)
+  libqt6core6 libqt6gui6 libqt6widgets6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit x11-xserver-utils)
 setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
 CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
   DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);

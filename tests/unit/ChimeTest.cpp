@@ -1,28 +1,32 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
+#include "AlsaCapture.h"
 #include "Chime.h"
 #include "Files.h"
 #include "TempFolder.h"
 
 namespace {
 
-// ALSA's "default" device made a file: the samples that would have reached the speaker are kept
-// as raw 16-bit frames. Set once, before the library reads its configuration.
+// The chime into ALSA's "default" device, made a file for the tests.
 class ChimeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
-    WriteWholeFile(folder_->path() / ".asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
-                                                      Captured().string() + "\"\n  format \"raw\"\n}\n");
-    ::setenv("HOME", folder_->path().c_str(), 1);
+    alsacapture::Folder();
   }
   static void TearDownTestSuite() { delete folder_; }
-  static std::filesystem::path Captured() { return folder_->path() / "captured.raw"; }
+  static std::filesystem::path Captured() { return alsacapture::File(); }
 
   // Plays `setting` and returns what reached the device.
   static std::vector<std::int16_t> PlayAndCapture(const std::string& setting) {
@@ -30,11 +34,9 @@ class ChimeTest : public testing::Test {
     {
       Chime chime(setting);
       chime.Play();
-    }  // waits for the sound to end
-    const std::string bytes = ReadWholeFile(Captured());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
+      for (int i = 0; i < 500 && chime.Playing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return alsacapture::Take();
   }
 
   static TempFolder* folder_;
@@ -92,12 +94,50 @@ TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTh
   for (std::size_t i = 0; i < samples.size(); i += 2) left.push_back(samples[i]);
   EXPECT_GT(Power(left, 0, left.size(), 440, 22050), 50 * Power(left, 0, left.size(), 880, 22050));
 
-  for (const std::string& bad : {(folder_->path() / "missing.wav").string(), (folder_->path() / ".asoundrc").string()}) {
+  WriteWholeFile(folder_->path() / "text.wav", "[HostName]\nHostName=db\n");
+  for (const std::string& bad : {(folder_->path() / "missing.wav").string(), (folder_->path() / "text.wav").string()}) {
     SCOPED_TRACE(bad);
     testing::internal::CaptureStderr();
     const auto fallback = PlayAndCapture(bad);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[Sound] Chime=" + bad + " is not a 16-bit PCM WAV file"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Sound] Chime=" + bad + " cannot be played ("), std::string::npos) << log;
     EXPECT_EQ(fallback.size(), BuiltInChime().samples.size());
   }
+}
+
+// A device that takes the sound at a steady pace: the file the device writes is a pipe that the
+// test empties at twice the pace of 44.1 kHz mono. Ending the chime while it plays returns at once.
+TEST_F(ChimeTest, EndingStopsTheSoundAtOnceWhileItPlays) {
+  const auto wav = folder_->path() / "long.wav";
+  WriteWholeFile(wav, Wav(44100, 1, 440, 8.0));
+  std::filesystem::remove(Captured());
+  ASSERT_EQ(::mkfifo(Captured().c_str(), 0600), 0);
+  std::atomic<bool> listening{true};
+  std::size_t heard = 0;
+  std::thread listener([&] {
+    const int fd = ::open(Captured().c_str(), O_RDONLY);
+    char buffer[3528];  // 40 ms of sound, every 20 ms
+    while (fd >= 0 && listening) {
+      const auto n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      heard += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  std::chrono::steady_clock::duration stopping{};
+  {
+    Chime chime(wav.string());
+    chime.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(chime.Playing()) << "still playing half a second into four";
+    const auto start = std::chrono::steady_clock::now();
+    chime.Stop();
+    stopping = std::chrono::steady_clock::now() - start;
+  }
+  listening = false;
+  listener.join();
+  std::filesystem::remove(Captured());
+  EXPECT_LT(stopping, std::chrono::milliseconds(100));
+  EXPECT_LT(heard, 44100u * 2 * 2) << "not the whole sound";
 }

@@ -41,6 +41,59 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
   }
 }
 
+TEST(OptionalSettings, ReadTheSitesPictureAndColour) {
+  const struct {
+    const char* text;
+    std::optional<std::uint32_t> color;
+    const char* picture;
+    const char* logged;
+  } cases[] = {
+      {"[Display]\nColor=#1E3a5F\nPicture=/etc/painel/menu.jpg\n", 0x1E3A5F, "/etc/painel/menu.jpg", ""},
+      {"[Display]\nColor=1E3A5F\n", std::nullopt, "", "[Display] Color=1E3A5F is not a colour #RRGGBB"},
+      {"[Display]\nColor=#12345G\n", std::nullopt, "", "[Display] Color=#12345G is not a colour #RRGGBB"},
+      {"[Display]\nColor=blue\n", std::nullopt, "", "[Display] Color=blue is not a colour #RRGGBB"},
+  };
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteWholeFile(path, c.text);
+    testing::internal::CaptureStderr();
+    const OptionalSettings settings = ReadOptionalSettings(path.string());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.Color, c.color);
+    EXPECT_EQ(settings.Picture, c.picture);
+    if (*c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+  }
+}
+
+TEST(OptionalSettings, ReadTheVoiceSwitch) {
+  const struct {
+    const char* text;
+    bool voice;
+    const char* logged;
+  } cases[] = {
+      {"", false, ""},
+      {"[sound]\nvoice=ON\n", true, ""},
+      {"[Sound]\nVoice=off\n", false, ""},
+      {"[Sound]\nVoice=yes\n", false, "[Sound] Voice=yes is neither on nor off: no voice"},
+  };
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteWholeFile(path, c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadOptionalSettings(path.string()).Voice, c.voice);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find(c.logged) != std::string::npos, true) << log;
+  }
+}
+
 TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
   TempFolder folder;
   const std::string ca = (folder.path() / "ca.pem").string();

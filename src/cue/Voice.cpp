@@ -1,0 +1,76 @@
+#include "Voice.h"
+
+#include <chrono>
+#include <memory>
+
+#include "AnsiText.h"
+#include "Exceptions.h"
+#include "Log.h"
+#include "Speaker.h"
+
+namespace {
+
+constexpr auto Step = std::chrono::milliseconds(20);
+
+}  // namespace
+
+Voice::Voice(std::function<bool()> waitWhile) : waitWhile_(std::move(waitWhile)) {}
+
+Voice::~Voice() {
+  stop_ = true;  // the voice's thread stops its sound and ends within a step
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string Voice::Call(const std::string& number) {
+  return "Pedido " + FromAnsi(number).toUtf8().toStdString();
+}
+
+void Voice::Refreshed(const std::vector<std::string>& fresh, const std::vector<std::string>& shown) {
+  const std::lock_guard lock(mutex_);
+  shown_ = std::set<std::string>(shown.begin(), shown.end());
+  waiting_.insert(waiting_.end(), fresh.begin(), fresh.end());
+  while (waiting_.size() > MostWaiting) waiting_.pop_front();
+  if (waiting_.empty() || speaking_) return;
+  if (thread_.joinable()) thread_.join();  // the last one has ended
+  speaking_ = true;
+  thread_ = std::thread([this] { Speak(); });
+}
+
+std::string Voice::Next() {
+  const std::lock_guard lock(mutex_);
+  while (!waiting_.empty() && !shown_.count(waiting_.front())) waiting_.pop_front();
+  if (waiting_.empty()) {
+    speaking_ = false;  // under the lock: a refresh now starts a new thread
+    return {};
+  }
+  std::string number = waiting_.front();
+  waiting_.pop_front();
+  return number;
+}
+
+void Voice::Speak() {
+  std::unique_ptr<Speaker> speaker;
+  try {
+    speaker = std::make_unique<Speaker>(Language);
+  } catch (const Exception& error) {
+    if (!failureLogged_.exchange(true)) WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
+  }
+  player_.on_device_failure = [this](const std::string& error) {
+    if (!failureLogged_.exchange(true))
+      WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the voice: " + error);
+  };
+  while (!stop_) {
+    // A number's turn comes after the chime: whether it is still shown is judged then.
+    while (waitWhile_ && waitWhile_() && !stop_) std::this_thread::sleep_for(Step);
+    const std::string number = Next();
+    if (number.empty()) return;
+    if (!speaker) continue;  // nothing can be said: the numbers are let go
+    const Sound call = speaker->Say(Call(number), stop_);
+    if (stop_) break;
+    player_.Play(call);
+    while (player_.Playing() && !stop_) std::this_thread::sleep_for(Step);
+    player_.Stop();  // before the call's samples go: at once when ending, else the ended sound's thread
+  }
+  const std::lock_guard lock(mutex_);
+  speaking_ = false;
+}

@@ -1,0 +1,25 @@
+// Speech from text through libespeak-ng, as 16-bit mono samples. Text only: no markup (SSML) and
+// no phoneme code in it is interpreted, so a text from outside is said as the letters and digits
+// it holds. espeak-ng keeps its state for the whole process: one Speaker at a time, used from one
+// thread at a time.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "SoundFile.h"
+
+class Speaker {
+ public:
+  // `voice`: an espeak-ng voice, such as "pt-br". Throws Exception when the library cannot start
+  // or has no such voice.
+  explicit Speaker(const std::string& voice);
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  // The sound of `text` (UTF-8). `stop`, set from another thread, ends the synthesis early.
+  Sound Say(const std::string& text, const std::atomic<bool>& stop) const;
+
+ private:
+  unsigned rate_ = 22050;
+};

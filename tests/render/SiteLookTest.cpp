@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <filesystem>
+#include <zlib.h>
+
+#include "ConnectionSettings.h"
+#include "Files.h"
+#include "TempFolder.h"
+#include "TestApplication.h"
+#include "prjTarvola.h"
+
+namespace {
+
+// [Display] settings in the settings file beside the tests, for as long as the object lives.
+class DisplaySetting {
+ public:
+  explicit DisplaySetting(const std::string& lines) { WriteWholeFile(SettingsPath(), "[Display]\r\n" + lines); }
+  ~DisplaySetting() { std::filesystem::remove(SettingsPath()); }
+  DisplaySetting(const DisplaySetting&) = delete;
+  DisplaySetting& operator=(const DisplaySetting&) = delete;
+};
+
+struct Panel {
+  explicit Panel(QSize screen) : application(screen) {
+    form = std::make_unique<TfrmSenha>();
+    form->DoCreate();
+  }
+  QImage Grab() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  TestApplication application;
+  std::unique_ptr<TfrmSenha> form;
+};
+
+bool Near(QRgb pixel, QColor expected, int tolerance = 24) {
+  return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+// A PNG whose header declares `width` x `height` pixels, with a few bytes of image data: what a
+// small file can claim.
+std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
+  const auto chunk = [](const std::string& type, const std::string& data) {
+    const auto be32 = [](std::uint32_t v) {
+      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                         static_cast<char>(v)};
+    };
+    const std::string body = type + data;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+  };
+  const auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+const QColor Green(0, 160, 0), Yellow(255, 220, 0), Red(220, 0, 0), Blue(0, 0, 220);
+
+// 1600 x 900, wider than the box's 4:3: a red band and a blue band in the 200 columns each side
+// that must be cut, a yellow column just inside the part that stays.
+QImage WidePicture() {
+  QImage picture(1600, 900, QImage::Format_RGB32);
+  picture.fill(Green);
+  QPainter painter(&picture);
+  painter.fillRect(0, 0, 150, 900, Red);
+  painter.fillRect(1450, 0, 150, 900, Blue);
+  painter.fillRect(215, 0, 20, 900, Yellow);
+  return picture;
+}
+
+}  // namespace
+
+TEST(SiteLook, ThePictureFillsTheBoxCutEvenlyOnTheSidesThatOverflow) {
+  TempFolder folder;
+  const auto path = folder.path() / "site.png";
+  ASSERT_TRUE(WidePicture().save(QString::fromStdString(path.string())));
+  const DisplaySetting setting("Picture=" + path.string() + "\r\n");
+  Panel panel({1024, 768});
+  const QImage shown = panel.Grab();
+  // Row 720: below the cells, above nothing but the picture. The kept part starts at column 200
+  // of 1200, shown 1024 wide: the yellow column lands at about 13 to 30.
+  EXPECT_TRUE(Near(shown.pixel(2, 720), Green)) << "no red: the left side is cut";
+  EXPECT_TRUE(Near(shown.pixel(20, 720), Yellow)) << "the column just inside stays";
+  EXPECT_TRUE(Near(shown.pixel(1021, 720), Green)) << "no blue: the right side is cut, as much";
+  EXPECT_TRUE(Near(shown.pixel(600, 5), Green)) << "the whole height";
+}
+
+TEST(SiteLook, InTheFitLayoutThePictureIsDrawnFromTheFileAtTheScreensResolution) {
+  // Stripes one pixel wide: drawn from a picture decoded at the design's 1024 x 768 and enlarged,
+  // they would be grey; drawn from the file at the screen's resolution they stay black and white.
+  TempFolder folder;
+  QImage stripes(2880, 2160, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+  const auto path = folder.path() / "stripes.png";
+  ASSERT_TRUE(stripes.save(QString::fromStdString(path.string())));
+  const DisplaySetting setting("Layout=fit\r\nPicture=" + path.string() + "\r\n");
+  Panel panel({3840, 2160});
+  const QImage shown = panel.Grab();
+  // Below the cells, in the left half of the 2880 x 2160 box that starts at column 480.
+  int crisp = 0, counted = 0;
+  for (int x = 600; x < 1400; ++x, ++counted) {
+    const int grey = qGray(shown.pixel(x, 2050));
+    crisp += grey < 40 || grey > 215;
+  }
+  EXPECT_GT(crisp, counted * 9 / 10) << crisp << " of " << counted << " pixels black or white";
+}
+
+TEST(SiteLook, TheColourFillsWhatThePictureDoesNotCover) {
+  const QColor site(0x12, 0x34, 0x56);
+  const struct {
+    const char* layout;
+    QPoint margin;  // a point of a 1920 x 1080 screen outside the picture
+  } cases[] = {{"design", {10, 10}}, {"fit", {100, 540}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const DisplaySetting setting(std::string("Layout=") + c.layout + "\r\nColor=#123456\r\n");
+    Panel panel({1920, 1080});
+    EXPECT_EQ(QColor(panel.Grab().pixel(c.margin)), site);
+  }
+}
+
+TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
+  QImage builtIn;
+  {
+    Panel panel({1024, 768});
+    builtIn = panel.Grab();
+  }
+  TempFolder folder;
+  WriteWholeFile(folder.path() / "text.png", "[HostName]\nHostName=db\n");
+  WriteWholeFile(folder.path() / "bomb.png", PngDeclaring(30000, 30000));
+  const struct {
+    std::string file;
+    const char* logged;
+  } cases[] = {
+      {(folder.path() / "missing.jpg").string(), "does not exist"},
+      {(folder.path() / "text.png").string(), "is not a JPEG or PNG picture"},
+      {(folder.path() / "bomb.png").string(), "is too large to decode safely (30000 x 30000 pixels)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const DisplaySetting setting("Picture=" + c.file + "\r\n");
+    testing::internal::CaptureStderr();
+    Panel panel({1024, 768});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[Display] Picture=" + c.file + " " + c.logged + ": using the built-in picture"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(panel.Grab(), builtIn);
+  }
+}
