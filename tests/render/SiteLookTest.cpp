@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <cmath>
 #include <filesystem>
-#include <zlib.h>
 
 #include "ConnectionSettings.h"
 #include "Files.h"
@@ -39,23 +38,28 @@ bool Near(QRgb pixel, QColor expected, int tolerance = 24) {
          std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
+std::string Be32(std::uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+}
+
+// The CRC-32 that PNG chunks end with.
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 // A PNG whose header declares `width` x `height` pixels, with a few bytes of image data: what a
 // small file can claim.
 std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
   const auto chunk = [](const std::string& type, const std::string& data) {
-    const auto be32 = [](std::uint32_t v) {
-      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                         static_cast<char>(v)};
-    };
-    const std::string body = type + data;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+    return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
   };
-  const auto be32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-  };
+  const auto be32 = Be32;
   return std::string("\x89PNG\r\n\x1a\n", 8) +
          chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
          chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
