@@ -124,9 +124,10 @@ TEST_F(VoiceTest, ARefreshOnlyHandsTheNumbersOverAndTheTextIsSaidAsItStands) {
   std::atomic<bool> hold{true};
   {
     Voice voice([&] { return hold.load(); });
-    const auto start = Clock::now();
+    // The chime is held, so a refresh that waited for the voice would never come back.
     voice.Refreshed({"<speak>1</speak>"}, {"<speak>1</speak>"});
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5)) << "the tick does not wait for the voice";
+    EXPECT_TRUE(voice.Speaking());
+    EXPECT_TRUE(heard.Lengths().empty()) << "nothing said before the chime has ended";
     hold = false;
     ASSERT_TRUE(Quiet(voice));
   }
