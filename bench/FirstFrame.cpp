@@ -2,10 +2,14 @@
 // window every 2 ms and prints the milliseconds from starting the process until its first top-level
 // window was mapped and until the pixel turned white (the panel's vertical bar). Then ends the
 // program with SIGTERM. A poll of its own rather than an `import` per check, whose own start-up of
-// about 100 ms would be the resolution of the measurement.
+// about 100 ms would be the resolution of the measurement. The program is told when it was started
+// (PAINEL_TRACE_FROM), so that it says where the time went; those steps are printed too.
 //
 //   DISPLAY=:N painel_bench_firstframe X Y PROGRAM [ARGS...]
-//   prints: mapped_ms=<ms> first_frame_ms=<ms>         exit code 1 if no white within 30 s
+//   prints: mapped_ms=<ms> first_frame_ms=<ms> [<step>=<ms> ...]     exit code 1 if no white within 30 s
+//   painel_bench_firstframe --trace PROGRAM [ARGS...]
+//     runs PROGRAM told that it starts now, for a display server that starts it (cage): its steps
+//     go to its standard error
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -15,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -50,6 +55,13 @@ bool AnyWindowMapped(Display* display, Window root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--trace") {
+    char from[32];
+    std::snprintf(from, sizeof from, "%.3f", NowMs());
+    setenv("PAINEL_TRACE_FROM", from, 1);
+    execvp(argv[2], argv + 2);
+    return 127;
+  }
   if (argc < 4) {
     std::fprintf(stderr, "usage: painel_bench_firstframe X Y PROGRAM [ARGS...]\n");
     return 2;
@@ -67,12 +79,21 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  int traced[2];
+  if (pipe(traced) != 0) return 2;
   const double start = NowMs();
   const pid_t child = fork();
   if (child == 0) {
+    char from[32];
+    std::snprintf(from, sizeof from, "%.3f", start);
+    setenv("PAINEL_TRACE_FROM", from, 1);
+    dup2(traced[1], STDERR_FILENO);
+    close(traced[0]);
+    close(traced[1]);
     execvp(argv[3], argv + 3);
     _exit(127);
   }
+  close(traced[1]);
   double mapped = -1;
   double white = -1;
   const timespec pause{0, 2'000'000};
@@ -92,10 +113,28 @@ int main(int argc, char** argv) {
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
   XCloseDisplay(display);
+  // The steps the program traced, "trace: <step> <ms>", as step=ms with blanks made dashes.
+  std::string steps;
+  if (FILE* output = fdopen(traced[0], "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, output)) {
+      std::string text(line);
+      if (text.rfind("trace: ", 0) != 0) {
+        std::fputs(line, stderr);  // the program's own messages stay visible
+        continue;
+      }
+      text = text.substr(7, text.find_last_not_of("\n") - 6);
+      const auto last = text.rfind(' ');
+      std::string step = text.substr(0, last);
+      for (char& c : step) c = c == ' ' ? '-' : c;
+      steps += " " + step + "=" + text.substr(last + 1);
+    }
+    fclose(output);
+  }
   if (white < 0) {
     std::fprintf(stderr, "painel_bench_firstframe: no white pixel at %d,%d within 30 s\n", x, y);
     return 1;
   }
-  std::printf("mapped_ms=%.1f first_frame_ms=%.1f\n", mapped, white);
+  std::printf("mapped_ms=%.1f first_frame_ms=%.1f%s\n", mapped, white, steps.c_str());
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "MessageDialog.h"
 #include "ProgramFile.h"
+#include "StartupTrace.h"
 
 TApplication* Application = nullptr;
 
@@ -44,8 +45,9 @@ std::string ReportText(const std::string& message) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
+    : QApplication((TraceStartup("main"), argc), argv),
       title_(ApplicationTitleFrom(ToAnsi(QString::fromLocal8Bit(ProgramFilePath())))) {
+  TraceStartup("platform plugin loaded");
   Application = this;
   // The Windows fonts of the design, resolved to the metric-compatible and the heavy free fonts
   // that scripts/setup installs.
@@ -69,6 +71,7 @@ void TApplication::Adopt(std::unique_ptr<TComponent> component) {
     HandleException(&created);
   }
   if (!mainForm_) mainForm_ = created.Window();
+  TraceStartup(created.Window() ? "window built" : "data module created");
 }
 
 void TApplication::Run() {
@@ -80,6 +83,7 @@ void TApplication::Run() {
   } else {
     mainForm_->show();
   }
+  TraceStartup("window shown");
   notifier_.Ready();
   while (!terminated_) processEvents(QEventLoop::WaitForMoreEvents);
   notifier_.Stopping();

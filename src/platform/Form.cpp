@@ -8,6 +8,7 @@
 
 #include "AnsiText.h"
 #include "Application.h"
+#include "StartupTrace.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void TForm::ApplyAnchorRules() {
 }
 
 void TForm::paintEvent(QPaintEvent* event) {
+  if (!painted_) TraceStartup("first paint begins");
   QPainter painter(this);
   painter.fillRect(event->rect(), color_);
   painter.setTransform(view_);
@@ -134,6 +136,12 @@ void TForm::paintEvent(QPaintEvent* event) {
     control->Paint(painter);
     painter.restore();
   }
+  if (!painted_) {
+    TraceStartup("first paint ends");
+    // Runs once this paint has been flushed to the display server.
+    QMetaObject::invokeMethod(this, [] { TraceStartup("first frame handed over"); }, Qt::QueuedConnection);
+  }
+  painted_ = true;
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -73,6 +73,7 @@ class TForm : public QWidget, public TComponent {
   void UpdateView();
 
   QColor color_;
+  bool painted_ = false;
   std::vector<TGraphicControl*> controls_;
   std::vector<AnchorRule> rules_;
   QSize referenceSize_;
