@@ -5,6 +5,28 @@
 #include "TempFolder.h"
 #include "TlsSettings.h"
 
+namespace {
+
+// What `read` makes of a settings file that holds `text`, and what it logged meanwhile.
+template <typename Read>
+auto ReadLogged(const std::filesystem::path& path, const std::string& text, Read read) {
+  WriteWholeFile(path, text);
+  testing::internal::CaptureStderr();
+  auto settings = read(path.string());
+  return std::make_pair(settings, testing::internal::GetCapturedStderr());
+}
+
+// `logged` is part of the log, or the log is empty when `logged` is.
+void ExpectLogged(const std::string& log, const char* logged) {
+  if (*logged) {
+    EXPECT_NE(log.find(logged), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log, "");
+  }
+}
+
+}  // namespace
+
 TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnderstand) {
   const struct {
     const char* text;
@@ -26,18 +48,12 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    WriteWholeFile(path, "[HostName]\nHostName=db\n" + std::string(c.text));
-    testing::internal::CaptureStderr();
-    const OptionalSettings settings = ReadOptionalSettings(path.string());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const auto [settings, log] =
+        ReadLogged(path, "[HostName]\nHostName=db\n" + std::string(c.text), ReadOptionalSettings);
     EXPECT_EQ(settings.Layout, c.layout);
     EXPECT_EQ(settings.HighlightSeconds, c.highlight);
     EXPECT_EQ(settings.Chime, c.chime);
-    if (*c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(log, "");
-    }
+    ExpectLogged(log, c.logged);
   }
 }
 
@@ -57,17 +73,10 @@ TEST(OptionalSettings, ReadTheSitesPictureAndColour) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    WriteWholeFile(path, c.text);
-    testing::internal::CaptureStderr();
-    const OptionalSettings settings = ReadOptionalSettings(path.string());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
     EXPECT_EQ(settings.Color, c.color);
     EXPECT_EQ(settings.Picture, c.picture);
-    if (*c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(log, "");
-    }
+    ExpectLogged(log, c.logged);
   }
 }
 
@@ -86,11 +95,9 @@ TEST(OptionalSettings, ReadTheVoiceSwitch) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    WriteWholeFile(path, c.text);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ReadOptionalSettings(path.string()).Voice, c.voice);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find(c.logged) != std::string::npos, true) << log;
+    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    EXPECT_EQ(settings.Voice, c.voice);
+    ExpectLogged(log, c.logged);
   }
 }
 
@@ -118,16 +125,9 @@ TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    WriteWholeFile(path, "[HostName]\nHostName=db\n" + c.text);
-    testing::internal::CaptureStderr();
-    const TlsOptions tls = ReadTlsSettings(path.string());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const auto [tls, log] = ReadLogged(path, "[HostName]\nHostName=db\n" + c.text, ReadTlsSettings);
     EXPECT_EQ(tls.Mode, c.mode);
     EXPECT_EQ(tls.CA, c.caRead);
-    if (*c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(log, "");
-    }
+    ExpectLogged(log, c.logged);
   }
 }
