@@ -73,7 +73,7 @@ case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field 
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
 for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato init-system-helpers \
-         libqt6widgets6 libqt6gui6 libqt6core6 libc6; do  # the last four from dpkg-shlibdeps
+         libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libespeak-ng1 libasound2 libc6; do  # the last seven from dpkg-shlibdeps
   expect_relation Depends "$p"
 done
 expect_relation Recommends cage
