@@ -147,7 +147,9 @@ TEST_F(VoiceTest, EndingTheVoiceWhileItSpeaksStopsItAtOnce) {
   EXPECT_TRUE(voice->Speaking());
   const auto start = Clock::now();
   voice.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+  // The calls still to come would take seconds; how long a stop takes is for
+  // painel_bench_soundstop to measure.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_LE(heard.Lengths().size(), 1u) << "not the other calls";
 }
