@@ -7,12 +7,7 @@
 //
 //   painel_bench_soundstop [REPETITIONS [PACE]]
 //   prints: pace=<PACE> chime_stop_ms=<median> chime_stop_max_ms=<most> voice_stop_ms=.. voice_stop_max_ms=..
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,40 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "AlsaCapture.h"
 #include "Chime.h"
 #include "Voice.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Empties the pipe `pace` times as fast as a speaker plays, sound after sound, until destroyed.
-class PacedReader {
- public:
-  PacedReader(std::filesystem::path pipe, int pace) : pipe_(std::move(pipe)) {
-    ::mkfifo(pipe_.c_str(), 0600);
-    thread_ = std::thread([this, pace] {
-      while (!done_) {
-        const int fd = ::open(pipe_.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        char buffer[1764];
-        while (::read(fd, buffer, sizeof buffer) > 0) std::this_thread::sleep_for(std::chrono::microseconds(20000 / pace));
-        ::close(fd);
-      }
-    });
-  }
-  ~PacedReader() {
-    done_ = true;
-    const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);  // wakes a reader that waits to open
-    if (fd >= 0) ::close(fd);
-    thread_.join();
-  }
-
- private:
-  std::filesystem::path pipe_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
 
 // An 8 s tone as a 44.1 kHz 16-bit mono WAV file.
 void WriteTone(const std::filesystem::path& path) {
@@ -98,16 +66,11 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main(int argc, char* argv[]) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const int pace = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
-  const auto home = std::filesystem::temp_directory_path() / "painel-bench-soundstop";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  std::ofstream(home / ".asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \""
-                                     << (home / "device").string() << "\"\n  format \"raw\"\n}\n";
-  ::setenv("HOME", home.c_str(), 1);
+  const std::filesystem::path home = alsacapture::Folder();  // the device made a file, as in the tests
   WriteTone(home / "tone.wav");
   std::vector<double> chime, voice;
   {
-    const PacedReader reader(home / "device", pace);
+    const alsacapture::PacedPipe device(static_cast<std::size_t>(1764 * pace));
     Chime tone((home / "tone.wav").string());
     for (int i = 0; i < repetitions; ++i) {
       tone.Play();

@@ -1,13 +1,23 @@
 // ALSA's "default" device made a file for the whole test program: the samples that would have
 // reached the speaker are kept there as raw 16-bit frames. ALSA reads its configuration once per
-// process, so every test that plays sound shares this one, set up before the first sound.
+// process, so every test that plays sound shares this one, set up before the first sound. The file
+// may be made a pipe that is read as a sound card plays (PacedPipe), so that a sound lasts as long
+// as it would aloud.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Files.h"
@@ -39,5 +49,59 @@ inline std::vector<std::int16_t> Take() {
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
+
+// While it lives, the device's file is a pipe emptied `bytesPerStep` bytes every 20 ms (0: as fast
+// as it fills). Each time the device is opened and closed again counts as one sound heard.
+class PacedPipe {
+ public:
+  explicit PacedPipe(std::size_t bytesPerStep) : bytesPerStep_(bytesPerStep) {
+    std::filesystem::remove(File());
+    if (::mkfifo(File().c_str(), 0600) != 0) std::abort();
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~PacedPipe() {
+    done_ = true;
+    // Wakes a reader that waits for the next sound.
+    const int fd = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    reader_.join();
+    std::filesystem::remove(File());
+  }
+  PacedPipe(const PacedPipe&) = delete;
+  PacedPipe& operator=(const PacedPipe&) = delete;
+
+  // The bytes of each sound heard to its end so far.
+  std::vector<std::size_t> Sounds() {
+    const std::lock_guard lock(mutex_);
+    return sounds_;
+  }
+  // Every byte read so far, the sound still coming included.
+  std::size_t Heard() const { return heard_; }
+
+ private:
+  void Read() {
+    std::vector<char> buffer(bytesPerStep_ > 0 ? bytesPerStep_ : 65536);
+    while (!done_) {
+      const int fd = ::open(File().c_str(), O_RDONLY);
+      if (fd < 0) return;
+      std::size_t sound = 0;
+      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        sound += static_cast<std::size_t>(n);
+        heard_ += static_cast<std::size_t>(n);
+        if (bytesPerStep_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ::close(fd);
+      const std::lock_guard lock(mutex_);
+      if (sound > 0) sounds_.push_back(sound);
+    }
+  }
+
+  std::size_t bytesPerStep_;
+  std::atomic<bool> done_{false};
+  std::atomic<std::size_t> heard_{0};
+  std::mutex mutex_;
+  std::vector<std::size_t> sounds_;
+  std::thread reader_;
+};
 
 }  // namespace alsacapture

@@ -1,9 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -110,34 +106,21 @@ TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTh
 TEST_F(ChimeTest, EndingStopsTheSoundAtOnceWhileItPlays) {
   const auto wav = folder_->path() / "long.wav";
   WriteWholeFile(wav, Wav(44100, 1, 440, 8.0));
-  std::filesystem::remove(Captured());
-  ASSERT_EQ(::mkfifo(Captured().c_str(), 0600), 0);
-  std::atomic<bool> listening{true};
   std::size_t heard = 0;
-  std::thread listener([&] {
-    const int fd = ::open(Captured().c_str(), O_RDONLY);
-    char buffer[3528];  // 40 ms of sound, every 20 ms
-    while (fd >= 0 && listening) {
-      const auto n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      heard += static_cast<std::size_t>(n);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (fd >= 0) ::close(fd);
-  });
   std::chrono::steady_clock::duration stopping{};
   {
-    Chime chime(wav.string());
-    chime.Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(chime.Playing()) << "still playing half a second into four";
-    const auto start = std::chrono::steady_clock::now();
-    chime.Stop();
-    stopping = std::chrono::steady_clock::now() - start;
+    alsacapture::PacedPipe device(3528);  // 40 ms of sound every 20 ms
+    {
+      Chime chime(wav.string());
+      chime.Play();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(chime.Playing()) << "still playing half a second into four";
+      const auto start = std::chrono::steady_clock::now();
+      chime.Stop();
+      stopping = std::chrono::steady_clock::now() - start;
+    }
+    heard = device.Heard();
   }
-  listening = false;
-  listener.join();
-  std::filesystem::remove(Captured());
   // The rest of the sound would take 3.5 s more; how long a stop takes is for
   // painel_bench_soundstop to measure.
   EXPECT_LT(stopping, std::chrono::seconds(1));

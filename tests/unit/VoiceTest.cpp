@@ -1,9 +1,6 @@
 #include "Voice.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,52 +22,20 @@ std::size_t CallLength(const std::string& number) {
   return speaker.Say(Voice::Call(number), never).samples.size();
 }
 
-// The calls as the device hears them: the device's file is a pipe, and each time the device is
-// opened and closed again (one call) the test keeps what came through as one call. With `pace`,
-// it takes the sound at twice the pace it is heard, as a device does; without, at once.
+// The calls as the device hears them, one a sound: at once, or with `pace` as a device takes
+// them, 1,764 bytes every 20 ms (twice the pace they are heard at 22,050 Hz).
 class CallsHeard {
  public:
-  explicit CallsHeard(bool pace = false) : pace_(pace) {
-    std::filesystem::remove(alsacapture::File());
-    EXPECT_EQ(::mkfifo(alsacapture::File().c_str(), 0600), 0);
-    listener_ = std::thread([this] { Listen(); });
-  }
-  ~CallsHeard() {
-    done_ = true;
-    // Wakes a listener that waits for the next call.
-    const int fd = ::open(alsacapture::File().c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    listener_.join();
-    std::filesystem::remove(alsacapture::File());
-  }
+  explicit CallsHeard(bool pace = false) : pipe_(pace ? 1764 : 0) {}
   // The samples of each call heard so far.
   std::vector<std::size_t> Lengths() {
-    const std::lock_guard lock(mutex_);
-    return lengths_;
+    std::vector<std::size_t> lengths = pipe_.Sounds();
+    for (auto& bytes : lengths) bytes /= 2;
+    return lengths;
   }
 
  private:
-  void Listen() {
-    while (!done_) {
-      const int fd = ::open(alsacapture::File().c_str(), O_RDONLY);
-      if (fd < 0) return;
-      std::size_t bytes = 0;
-      char buffer[1764];  // 40 ms at 22,050 Hz
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        bytes += static_cast<std::size_t>(n);
-        if (pace_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      ::close(fd);
-      const std::lock_guard lock(mutex_);
-      if (bytes > 0) lengths_.push_back(bytes / 2);
-    }
-  }
-
-  bool pace_;
-  std::atomic<bool> done_{false};
-  std::mutex mutex_;
-  std::vector<std::size_t> lengths_;
-  std::thread listener_;
+  alsacapture::PacedPipe pipe_;
 };
 
 bool Quiet(const Voice& voice) {
