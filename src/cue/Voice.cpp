@@ -14,7 +14,12 @@ constexpr auto Step = std::chrono::milliseconds(20);
 
 }  // namespace
 
-Voice::Voice(std::function<bool()> waitWhile) : waitWhile_(std::move(waitWhile)) {}
+Voice::Voice(std::function<bool()> waitWhile) : waitWhile_(std::move(waitWhile)) {
+  player_.on_device_failure = [this](const std::string& error) {
+    if (!failureLogged_.exchange(true))
+      WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the voice: " + error);
+  };
+}
 
 Voice::~Voice() {
   stop_ = true;  // the voice's thread stops its sound and ends within a step
@@ -49,23 +54,21 @@ std::string Voice::Next() {
 }
 
 void Voice::Speak() {
-  std::unique_ptr<Speaker> speaker;
-  try {
-    speaker = std::make_unique<Speaker>(Language);
-  } catch (const Exception& error) {
-    if (!failureLogged_.exchange(true)) WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
+  if (!speakerTried_) {  // once: the voice's data is read from disk
+    speakerTried_ = true;
+    try {
+      speaker_ = std::make_unique<Speaker>(Language);
+    } catch (const Exception& error) {
+      if (!failureLogged_.exchange(true)) WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
+    }
   }
-  player_.on_device_failure = [this](const std::string& error) {
-    if (!failureLogged_.exchange(true))
-      WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the voice: " + error);
-  };
   while (!stop_) {
     // A number's turn comes after the chime: whether it is still shown is judged then.
     while (waitWhile_ && waitWhile_() && !stop_) std::this_thread::sleep_for(Step);
     const std::string number = Next();
     if (number.empty()) return;
-    if (!speaker) continue;  // nothing can be said: the numbers are let go
-    const Sound call = speaker->Say(Call(number), stop_);
+    if (!speaker_) continue;  // nothing can be said: the numbers are let go
+    const Sound call = speaker_->Say(Call(number), stop_);
     if (stop_) break;
     player_.Play(call);
     while (player_.Playing() && !stop_) std::this_thread::sleep_for(Step);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "SoundPlayer.h"
+
+class Speaker;
 
 class Voice {
  public:
@@ -39,6 +42,10 @@ class Voice {
   std::string Next();
 
   std::function<bool()> waitWhile_;
+  // Made on the first thread that speaks and kept; only the voice's threads, one after the other,
+  // use them.
+  std::unique_ptr<Speaker> speaker_;
+  bool speakerTried_ = false;
   std::mutex mutex_;  // guards waiting_, shown_ and the start and end of the thread
   std::deque<std::string> waiting_;
   std::set<std::string> shown_;

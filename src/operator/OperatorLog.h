@@ -13,7 +13,6 @@
 
 #include "ServiceNotifier.h"
 
-
 class OperatorLog {
  public:
   using Clock = std::chrono::system_clock;
