@@ -9,45 +9,22 @@
 //   prints: pace=<PACE> chime_stop_ms=<median> chime_stop_max_ms=<most> voice_stop_ms=.. voice_stop_max_ms=..
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "AlsaCapture.h"
 #include "Chime.h"
+#include "Files.h"
+#include "ToneWav.h"
 #include "Voice.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// An 8 s tone as a 44.1 kHz 16-bit mono WAV file.
-void WriteTone(const std::filesystem::path& path) {
-  const std::uint32_t frames = 44100 * 8;
-  std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out << "RIFF";
-  u32(36 + frames * 2);
-  out << "WAVEfmt ";
-  u32(16);  // PCM, mono, 44.1 kHz, 2 bytes a frame, 16 bits
-  u16(1);
-  u16(1);
-  u32(44100);
-  u32(88200);
-  u16(2);
-  u16(16);
-  out << "data";
-  u32(frames * 2);
-  for (std::uint32_t i = 0; i < frames; ++i)
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * i / 44100))));
-}
 
 std::pair<double, double> MedianAndMost(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -67,7 +44,7 @@ int main(int argc, char* argv[]) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const int pace = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
   const std::filesystem::path home = alsacapture::Folder();  // the device made a file, as in the tests
-  WriteTone(home / "tone.wav");
+  WriteWholeFile(home / "tone.wav", ToneWav(44100, 1, 440, 8.0));
   std::vector<double> chime, voice;
   {
     const alsacapture::PacedPipe device(static_cast<std::size_t>(1764 * pace));

@@ -59,9 +59,8 @@ std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
   const auto chunk = [](const std::string& type, const std::string& data) {
     return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
   };
-  const auto be32 = Be32;
   return std::string("\x89PNG\r\n\x1a\n", 8) +
-         chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         chunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
          chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
 }
 

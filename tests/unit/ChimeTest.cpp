@@ -11,6 +11,7 @@
 #include "Chime.h"
 #include "Files.h"
 #include "TempFolder.h"
+#include "ToneWav.h"
 
 namespace {
 
@@ -52,21 +53,6 @@ double Power(const std::vector<std::int16_t>& samples, std::size_t from, std::si
   return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
-std::string Wav(unsigned rate, unsigned channels, double frequency, double seconds) {
-  std::string data;
-  const auto frames = static_cast<unsigned>(rate * seconds);
-  for (unsigned i = 0; i < frames; ++i) {
-    const auto value = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * frequency * i / rate));
-    for (unsigned c = 0; c < channels; ++c) data.append(reinterpret_cast<const char*>(&value), 2);
-  }
-  const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-  return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) +
-         u16(static_cast<std::uint16_t>(channels)) + u32(rate) + u32(rate * channels * 2) +
-         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) +
-         data;
-}
-
 }  // namespace
 
 TEST_F(ChimeTest, TheBuiltInChimeIsTwoTonesThroughAlsasDefaultDevice) {
@@ -83,7 +69,7 @@ TEST_F(ChimeTest, TheBuiltInChimeIsTwoTonesThroughAlsasDefaultDevice) {
 
 TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTheBuiltInChime) {
   const auto wav = folder_->path() / "sino.wav";
-  WriteWholeFile(wav, Wav(22050, 2, 440, 0.25));
+  WriteWholeFile(wav, ToneWav(22050, 2, 440, 0.25));
   const auto samples = PlayAndCapture(wav.string());
   EXPECT_EQ(samples.size(), 22050u / 4 * 2) << "every frame of both channels";
   std::vector<std::int16_t> left;
@@ -105,7 +91,7 @@ TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTh
 // test empties at twice the pace of 44.1 kHz mono. Ending the chime while it plays returns at once.
 TEST_F(ChimeTest, EndingStopsTheSoundAtOnceWhileItPlays) {
   const auto wav = folder_->path() / "long.wav";
-  WriteWholeFile(wav, Wav(44100, 1, 440, 8.0));
+  WriteWholeFile(wav, ToneWav(44100, 1, 440, 8.0));
   std::size_t heard = 0;
   std::chrono::steady_clock::duration stopping{};
   {
