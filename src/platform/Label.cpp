@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AnsiText.h"
+#include "FontLineMetrics.h"
 
 namespace {
 
@@ -44,9 +45,15 @@ struct LaidOutLine {
     if (line.isValid()) line.setLineWidth(1e6);
     layout->endLayout();
     width = line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
+    qtAscent = line.isValid() ? line.ascent() : 0;
+  }
+  // Drawn with its baseline where the font file puts it, not where this Qt does.
+  void Draw(QPainter& painter, QPointF topLeft, const FontLineMetrics& lines) const {
+    layout->draw(&painter, topLeft + QPointF(0, lines.ascent - qtAscent));
   }
   std::unique_ptr<QTextLayout> layout;
   int width = 0;
+  qreal qtAscent = 0;
 };
 
 }  // namespace
@@ -71,6 +78,7 @@ void TLabel::SetHighlight(std::optional<QColor> textColor) {
 
 void TLabel::Paint(QPainter& painter) const {
   const QFontMetrics metrics(font_);
+  const FontLineMetrics lines = LineMetricsOf(font_);
   if (highlight_) painter.fillRect(BoundsRect(), color_);
   painter.setPen(highlight_.value_or(color_));
 
@@ -80,6 +88,7 @@ void TLabel::Paint(QPainter& painter) const {
     const LineText shown = WithoutMnemonics(line);
     LaidOutLine laidOut(shown, font_);
     int lineTop = top;
+    FontLineMetrics drawnLines = lines;
     if (shrinkToFit_ && laidOut.width > Width()) {
       QFont smaller = font_;
       for (int size = font_.pixelSize() * Width() / laidOut.width; size > 0 && laidOut.width > Width(); --size) {
@@ -88,10 +97,11 @@ void TLabel::Paint(QPainter& painter) const {
       }
       // On the same middle line as the full-size text: the middle of its capitals and digits.
       const QFontMetrics small(smaller);
-      lineTop += metrics.ascent() - metrics.capHeight() / 2 - (small.ascent() - small.capHeight() / 2);
+      drawnLines = LineMetricsOf(smaller);
+      lineTop += lines.Ascent() - metrics.capHeight() / 2 - (drawnLines.Ascent() - small.capHeight() / 2);
     }
     // Centred, also when wider than the label: the painter's clip cuts both edges alike.
-    laidOut.layout->draw(&painter, QPointF(Left() + (Width() - laidOut.width) / 2, lineTop));
-    top += metrics.height();
+    laidOut.Draw(painter, QPointF(Left() + (Width() - laidOut.width) / 2, lineTop), drawnLines);
+    top += lines.Height();
   }
 }

@@ -282,3 +282,12 @@ TEST(PanelOnTwoScreens, CoversThePrimaryScreenInBothLayouts) {
     EXPECT_EQ(form.Fitted(), fitted);
   }
 }
+
+// A shrunk number's rows come from the font file, at its smaller size too, on every Qt version.
+TEST(FitLayoutText, AShrunkNumberLiesOnTheRowsItsFontFileGives) {
+  const FitSetting fit;
+  Panel panel({1024, 768});
+  panel.form->Label6.SetCaption("ABCDEFGHIJKLMNO");
+  const QRect ink = WhiteBox(panel.Grab(), QRect(624, 120, 400, 169));
+  EXPECT_EQ(std::make_pair(ink.top(), ink.bottom()), std::make_pair(159, 187));
+}

@@ -141,3 +141,35 @@ TEST_F(LabelText, OnlyAChangedLabelIsRepainted) {
   EXPECT_EQ(recorder.count, 1);
   EXPECT_EQ(recorder.region, QRegion(form_.Label5.BoundsRect()));
 }
+
+// The rows the text of each cell takes, in the described layout on a 1024 x 768 screen, as the
+// first and last row where it changes the picture: they come from the fonts' own files, so every
+// Qt version draws the text on these rows.
+TEST(LabelRows, EachCellsTextLiesOnTheRowsItsFontFileGives) {
+  TestApplication application;
+  TfrmSenha form;
+  form.DoCreate();
+  std::vector<TLabel*> labels{&form.Label1, &form.Label5, &form.Label6, &form.Label7, &form.Label8};
+  for (TLabel* label : labels) label->SetCaption("");
+  const QImage blank = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  form.Label1.SetCaption("PEDIDO");
+  for (TLabel* cell : {&form.Label5, &form.Label6, &form.Label7, &form.Label8}) cell->SetCaption("1017");
+  const QImage drawn = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const auto changedRows = [&](QRect area) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+          if (rows.first < 0) rows.first = y;
+          rows.second = y;
+          break;
+        }
+    return rows;
+  };
+  const std::pair<int, int> expected[] = {{20, 53}, {128, 217}, {128, 217}, {491, 580}, {491, 580}};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "the heading Label1" : "number cell " + std::to_string(i));
+    EXPECT_EQ(changedRows(labels[i]->BoundsRect()), expected[i]);
+  }
+}
