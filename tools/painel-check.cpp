@@ -280,7 +280,7 @@ int Check(const std::string& path) {
     Item("encryption", "none: the connection is in the clear ([TLS] Mode is off)");
   } else {
     Item("encryption", encryption + (dados.Conexao.Tls.Mode == TlsMode::Verify
-                                         ? ", the server's certificate checked"
+                                         ? ", the server's certificate checked: its authority and the host name"
                                          : ", the server's certificate not checked ([TLS] Mode=required)"));
   }
 

@@ -2,7 +2,10 @@
 
 #include <errmsg.h>
 
+#include <optional>
+
 #include "SessionBounds.h"
+#include "TlsPeerCheck.h"
 
 namespace {
 
@@ -45,9 +48,14 @@ void TZConnection::Connect() {
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
   library_->options(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
   ApplyTls(handle.get());
+  std::optional<TlsPeerCheck> peerCheck;
+  if (Tls.Mode == TlsMode::Verify) peerCheck.emplace(*library_, handle.get(), HostName);
 
   if (!library_->real_connect(handle.get(), HostName.c_str(), User.c_str(), Password.c_str(),
                               Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
+    // The library words a refusal of ours as a lost connection.
+    if (peerCheck && !peerCheck->Failure().empty())
+      throw EZSQLException("SQL Error: " + peerCheck->Failure(), CR_SSL_CONNECTION_ERROR);
     ThrowLastError(handle.get(), "Cannot connect to SQL server");
   }
   // A statement this client has given up on must not go on running on the server: a table lock
@@ -72,8 +80,18 @@ void TZConnection::ApplyTls(MYSQL* handle) const {
   library_->options(handle, MYSQL_OPT_SSL_ENFORCE, &encrypt);
   library_->options(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
   if (!encrypt) return;
-  // Given an authority, the library checks the certificate's chain whatever the mode says.
-  if (verify && !Tls.CA.empty()) library_->options(handle, MYSQL_OPT_SSL_CA, Tls.CA.c_str());
+  // Given an authority, the library checks the certificate's chain whatever the mode says; and
+  // with none, Connector/C 3.4 may take a signature from the server in place of the chain, so
+  // verify names the system's own.
+  if (verify) {
+    if (!Tls.CA.empty()) {
+      library_->options(handle, MYSQL_OPT_SSL_CA, Tls.CA.c_str());
+    } else {
+      const TrustLocations system = SystemTrust();
+      if (!system.file.empty()) library_->options(handle, MYSQL_OPT_SSL_CA, system.file.c_str());
+      library_->options(handle, MYSQL_OPT_SSL_CAPATH, system.dir.c_str());
+    }
+  }
   if (!Tls.Cert.empty()) library_->options(handle, MYSQL_OPT_SSL_CERT, Tls.Cert.c_str());
   if (!Tls.Key.empty()) library_->options(handle, MYSQL_OPT_SSL_KEY, Tls.Key.c_str());
 }

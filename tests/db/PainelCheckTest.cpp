@@ -135,5 +135,5 @@ TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
   run = RunCheck(path);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("encryption:   TLSv1."), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("the server's certificate checked"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the server's certificate checked: its authority and the host name"), std::string::npos) << run.output;
 }

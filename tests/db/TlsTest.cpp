@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cstdlib>
 #include <memory>
 
@@ -77,13 +78,13 @@ TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
     const char* host;
     const char* user;
     TlsOptions tls;
-    const char* error;  // a part of the message; "" when it connects
+    const char* error;  // a part of the message, or of one of '|'-separated wordings; "" when it connects
   } cases[] = {
-      {"no TLS: the server's own refusal",
+      {"no TLS: the server's own refusal, as MariaDB 10.11 and 11.8 word it",
        "127.0.0.1",
        "cifrado",
        {},
-       "SQL Error: Access denied for user 'cifrado'"},
+       "SQL Error: Access denied for user 'cifrado'|SQL Error: Connections using insecure transport are prohibited"},
       {"verify with the server's authority",
        "127.0.0.1",
        "cifrado",
@@ -94,11 +95,11 @@ TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
        "cifrado",
        {TlsMode::Verify, File("other.pem"), "", ""},
        "certificate"},
-      {"verify, a host name the certificate does not give",
+      {"verify, a local host name the certificate does not give",
        "127.1",
        "cifrado",
        {TlsMode::Verify, ServerCA(), "", ""},
-       "Validation of SSL server certificate failed"},
+       "Validation of SSL server certificate failed|Hostname verification failed"},
       {"required: encrypted, whatever signed the certificate",
        "127.0.0.1",
        "cifrado",
@@ -122,13 +123,17 @@ TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
       EXPECT_EQ(outcome.error, "");
       EXPECT_EQ(outcome.encryption.rfind("TLSv1.", 0), 0u) << outcome.encryption;
     } else {
-      EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+      bool worded = false;
+      for (const QString& wording : QString(c.error).split('|'))
+        worded = worded || outcome.error.find(wording.toStdString()) != std::string::npos;
+      EXPECT_TRUE(worded) << outcome.error;
     }
   }
 }
 
 TEST_F(Tls, VerifyWithoutAnAuthorityTrustsTheSystemsAuthorities) {
   const TlsOptions verify{TlsMode::Verify, "", "", ""};
+  // Also where the client library would skip the check: a local address, an account with a password.
   EXPECT_NE(Connect("127.0.0.1", "cifrado", verify).error, "") << "the test authority is not the system's";
   // OpenSSL takes the system's authorities from here when it is set.
   ::setenv("SSL_CERT_FILE", ServerCA().c_str(), 1);
