@@ -7,7 +7,7 @@
 #   <prefix>/share/man/man1/     the three manual pages
 #   <prefix>/share/doc/painel/   copyright, changelog, the README and its pages
 #   <prefix>/share/xsessions/    painel.desktop, the panel as a display manager's session
-#   /lib/systemd/system/         the units (component "system": in the package, or on request)
+#   /usr/lib/systemd/system/     the units (component "system": in the package, or on request)
 # The package's prefix is /usr and its sysconfdir /etc; `cmake --install` defaults to /usr/local.
 
 set(PAINEL_PROGRAM_DIR lib/painel)
@@ -62,8 +62,8 @@ install(CODE "${painel_install_code}
 # Outside the prefix, so only on request (and always in the .deb).
 install(CODE "${painel_install_code}
   set(painel_kiosk_files
-      systemd/painel.service.in /lib/systemd/system
-      systemd/painel-xorg.service.in /lib/systemd/system)
+      systemd/painel.service.in /usr/lib/systemd/system
+      systemd/painel-xorg.service.in /usr/lib/systemd/system)
   include(\"${CMAKE_CURRENT_LIST_DIR}/InstallKioskFiles.cmake\")" COMPONENT system EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
@@ -86,7 +86,14 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL painel system)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME painel)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 2)
+# A package per Debian release, built on it: dpkg-shlibdeps names that release's libraries (Debian
+# 13 renamed several for its 64-bit time), and a board upgraded from 12 to 13 takes ~deb13u1 as an
+# upgrade of ~deb12u1.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 3)
+file(STRINGS /etc/os-release os_version_id REGEX "^VERSION_ID=")
+if(os_version_id MATCHES "^VERSION_ID=\"?([0-9]+)")
+  string(APPEND CPACK_DEBIAN_PACKAGE_RELEASE "~deb${CMAKE_MATCH_1}u1")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -18,8 +18,7 @@ quint16 Unsigned16(const QByteArray& table, int offset) {
 // Offsets in the OpenType tables 'head', 'hhea' and 'OS/2'.
 constexpr int HeadUnitsPerEm = 18;
 constexpr int HheaAscender = 4, HheaDescender = 6;
-constexpr int Os2FsSelection = 62, Os2TypoAscender = 68, Os2TypoDescender = 70;
-constexpr quint16 UseTypoMetrics = 1 << 7;
+constexpr int Os2WinAscent = 74, Os2WinDescent = 76;
 
 }  // namespace
 
@@ -32,9 +31,9 @@ FontLineMetrics LineMetricsOf(const QFont& font) {
     return {metrics.ascent(), metrics.descent()};
   }
   int ascender = Signed16(hhea, HheaAscender), descender = Signed16(hhea, HheaDescender);
-  if (os2.size() >= Os2TypoDescender + 2 && (Unsigned16(os2, Os2FsSelection) & UseTypoMetrics)) {
-    const int typoAscender = Signed16(os2, Os2TypoAscender), typoDescender = Signed16(os2, Os2TypoDescender);
-    if (typoAscender != 0 || typoDescender != 0) ascender = typoAscender, descender = typoDescender;
+  if (os2.size() >= Os2WinDescent + 2) {
+    const int winAscent = Unsigned16(os2, Os2WinAscent), winDescent = Unsigned16(os2, Os2WinDescent);
+    if (winAscent != 0 || winDescent != 0) ascender = winAscent, descender = -winDescent;
   }
   const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : raw.pixelSize();
   const auto scaled = [&](int units) { return std::round(units * pixels * 64 / unitsPerEm) / 64; };

@@ -1,6 +1,7 @@
-// A font's vertical line metrics as its file states them, so that text sits on the same pixel rows
-// whichever Qt draws it: Qt 6.8 stopped honouring a font's request for its typographic metrics,
-// which moved Lato's baseline 21 px down at 120 px.
+// A font's vertical line metrics as the Windows text functions take them from the font file, so
+// that text sits on the same pixel rows whichever Qt and whichever release of a font draws it:
+// Qt takes the typographic metrics where a font asks for them, and Debian 12's Lato asks where
+// Debian 13's does not, which moved the numbers 22 px.
 #pragma once
 
 #include <QFont>
@@ -13,7 +14,6 @@ struct FontLineMetrics {
   int Height() const { return qRound(ascent + descent); }
 };
 
-// From the font file's OS/2 table where the font asks for its typographic metrics
-// (USE_TYPO_METRICS), else from its hhea table, at the font's pixel size in FreeType's 1/64 pixel
-// steps; from Qt when the font has no such tables.
+// The OS/2 table's Windows ascent and descent (its hhea table's without them) at the font's pixel
+// size, in FreeType's 1/64 pixel steps; from Qt when the font has no such tables.
 FontLineMetrics LineMetricsOf(const QFont& font);

@@ -14,6 +14,7 @@ class TLabel : public TGraphicControl {
   TLabel(TForm& owner, QRect bounds, TAnchors anchors, QFont font, QColor color, std::string caption);
 
   const std::string& Caption() const { return caption_; }
+  const QFont& Font() const { return font_; }
   // A new text repaints the label's rectangle; the same text repaints nothing.
   void SetCaption(const std::string& caption);
   // A line wider than the label is drawn in the largest font size at which it fits, instead of

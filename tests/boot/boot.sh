@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The kiosk as it boots, under a real systemd: a minimal Debian 12 root, made once with debootstrap
-# and kept in a cache folder outside the clone, is copied for each run; the package just built is
+# The kiosk as it boots, under a real systemd: a minimal Debian 12 (or 13) root, made once with
+# debootstrap and kept in a cache folder outside the clone, is copied for each run; the package is
 # installed into the copy with dpkg, and the copy is booted with systemd-nspawn on a private
 # network, with MariaDB inside. A container has no display, console or seat, so a test-only
 # drop-in puts cage on its headless backend and drops the console and PAM settings. It checks:
@@ -21,6 +21,11 @@
 #   tests/boot/boot.sh --prepare     makes the cached root if need be (needs the package mirror, so
 #                                    scripts/test runs it before entering its network namespace)
 #   tests/boot/boot.sh BUILD_DIR     the test, as root; PAINEL_BOOT_CACHE=... (default /var/cache/painel-boot)
+#   PAINEL_BOOT_RELEASE=13           a Debian 13 root instead of Debian 12 (for both of the above)
+#   PAINEL_BOOT_DEB=...              the package to install (default: cpack in BUILD_DIR)
+#   PAINEL_BOOT_UPGRADE_FROM=...     first install this package of an earlier release, as a board
+#                                    upgraded to this release has it, with a site's settings and
+#                                    choice of unit, and check that the upgrade keeps both
 # Exit code 77 (skipped) without root, systemd-nspawn or debootstrap, or without the cached root.
 set -uo pipefail
 
@@ -51,9 +56,15 @@ done
 # ---- the cached root -------------------------------------------------------------------------------
 # What the package needs, cage and Xvfb for the two units, MariaDB for their database. A change of
 # this list (or of the database set-up below) makes the root again.
+release=${PAINEL_BOOT_RELEASE:-12}
+case "$release" in
+  12) suite=bookworm t64= ;;
+  13) suite=trixie t64=t64 ;;  # Debian 13 renamed some libraries for its 64-bit time
+  *) echo "boot: no Debian release $release" >&2; exit 2 ;;
+esac
 packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
-  libmariadb3 libasound2 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser
-  libqt6core6 libqt6gui6 libqt6widgets6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit x11-xserver-utils)
+  libmariadb3 libasound2$t64 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser libssl3$t64
+  libqt6core6$t64 libqt6gui6 libqt6widgets6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit x11-xserver-utils)
 setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
 CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
   DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
@@ -61,17 +72,17 @@ INSERT INTO BANCO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('7', NOW(), '
 CREATE USER 'painel'@'localhost' IDENTIFIED BY 'boot-test';
 GRANT SELECT ON BANCO.SENHA_PEDIDO TO 'painel'@'localhost';"
 key=$( (printf '%s\n' "${packages[@]}"; echo "$setup_sql") | sha256sum | cut -c1-12)
-base=$cache/debian12-$key
+base=$cache/debian$release-$key
 
 # nspawn without a service manager on the host: no machine registration, no scope of its own.
 nspawn() { systemd-nspawn -q --register=no --keep-unit "$@"; }
 
 make_root() {
-  say "making the Debian 12 root $base (once; about 3 minutes)"
-  rm -rf "$cache"/debian12-*
+  say "making the Debian $release root $base (once; about 3 minutes)"
+  rm -rf "$cache"/debian"$release"-*
   mkdir -p "$cache"
   mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$base.new" "${mirror:-http://deb.debian.org/debian}" \
+  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus "$suite" "$base.new" "${mirror:-http://deb.debian.org/debian}" \
     >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log"; skip "debootstrap failed"; }
   nspawn -D "$base.new" --pipe -- sh -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
     apt-get install -y -qq --no-install-recommends ${packages[*]} && apt-get clean" >>"$cache/debootstrap.log" 2>&1 ||
@@ -90,7 +101,7 @@ if [ "${1:-}" = --prepare ]; then
   [ -f "$base/.complete" ] || make_root
   exit 0
 fi
-[ -f "$base/.complete" ] || skip "no Debian 12 root in $cache (tests/boot/boot.sh --prepare makes it)"
+[ -f "$base/.complete" ] || skip "no Debian $release root in $cache (tests/boot/boot.sh --prepare makes it)"
 build=$(cd "${1:-$root/build}" && pwd)
 
 # ---- the package, installed into a copy ------------------------------------------------------------
@@ -103,23 +114,62 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; finish; }
-deb=$(ls "$work"/package/painel_*.deb | head -n 1)
-say "copying the root"
+deb=${PAINEL_BOOT_DEB:-}
+if [ -z "$deb" ]; then
+  (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; finish; }
+  deb=$(ls "$work"/package/painel_*.deb | head -n 1)
+fi
+say "copying the Debian $release root"
 cp -a "$base" "$machine"
 cp "$deb" "$machine/root/painel.deb"
-if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
-  pass "the package installs on the minimal system: $(basename "$deb")"
-else
-  cat "$work/dpkg.log"
-  fail "dpkg -i $(basename "$deb")"
-  finish
-fi
-
 enabled() { systemctl --root="$machine" is-enabled "$1" 2>/dev/null; }
-[ "$(enabled painel.service)/$(enabled painel-xorg.service)" = enabled/disabled ] &&
-  pass "the first installation enables painel.service, not painel-xorg.service" ||
-  fail "after the first installation: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
+settings="[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n"
+# The settings: the database inside, its password scrambled by the installed package's own tool.
+write_settings() {
+  nspawn -D "$machine" --pipe -- sh -c "printf '$settings' \"\$(printf 'boot-test\n' | painel-senha)\" >/etc/painel/painel.ini &&
+    chown painel: /etc/painel/painel.ini && chmod 600 /etc/painel/painel.ini"
+}
+
+if [ -n "${PAINEL_BOOT_UPGRADE_FROM:-}" ]; then
+  # A board upgraded to this release still has the earlier release's package, with the site's
+  # settings and its choice of unit; then it installs this release's package.
+  cp "$PAINEL_BOOT_UPGRADE_FROM" "$machine/root/painel-before.deb"
+  nspawn -D "$machine" --pipe -- dpkg -i /root/painel-before.deb >"$work/dpkg.log" 2>&1 &&
+    pass "the earlier release's package installs: $(basename "$PAINEL_BOOT_UPGRADE_FROM")" ||
+    { cat "$work/dpkg.log"; fail "dpkg -i $(basename "$PAINEL_BOOT_UPGRADE_FROM")"; finish; }
+  write_settings
+  systemctl --root="$machine" disable painel.service >/dev/null 2>&1
+  systemctl --root="$machine" enable painel-xorg.service >/dev/null 2>&1
+  before=$(sha256sum <"$machine/etc/painel/painel.ini")
+  if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
+    pass "the upgrade to $(basename "$deb") installs"
+  else
+    cat "$work/dpkg.log"
+    fail "the upgrade: dpkg -i $(basename "$deb")"
+    finish
+  fi
+  [ "$(sha256sum <"$machine/etc/painel/painel.ini")" = "$before" ] && pass "the upgrade keeps the settings file" ||
+    fail "the upgrade changed the settings file"
+  [ "$(enabled painel.service)/$(enabled painel-xorg.service)" = disabled/enabled ] &&
+    pass "the upgrade keeps the site's choice of unit" ||
+    fail "after the upgrade: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
+  [ -f "$machine/usr/lib/systemd/system/painel.service" ] && [ -f "$machine/usr/lib/systemd/system/painel-xorg.service" ] &&
+    pass "the units are in /usr/lib/systemd/system after the upgrade" || fail "a unit went missing in the upgrade"
+  # Back to the first installation's state for the rest.
+  systemctl --root="$machine" enable painel.service >/dev/null 2>&1
+  systemctl --root="$machine" disable painel-xorg.service >/dev/null 2>&1
+else
+  if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
+    pass "the package installs on the minimal system: $(basename "$deb")"
+  else
+    cat "$work/dpkg.log"
+    fail "dpkg -i $(basename "$deb")"
+    finish
+  fi
+  [ "$(enabled painel.service)/$(enabled painel-xorg.service)" = enabled/disabled ] &&
+    pass "the first installation enables painel.service, not painel-xorg.service" ||
+    fail "after the first installation: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
+fi
 
 for unit in painel.service painel-xorg.service; do
   exposure=$(systemd-analyze security --offline=true --root="$machine" "$unit" 2>/dev/null |
@@ -129,11 +179,7 @@ for unit in painel.service painel-xorg.service; do
     fail "$unit: exposure ${exposure:-unknown}, more than 2.5"
 done
 
-# The settings: the database inside, its password scrambled by this build's own tool.
-scrambled=$(printf 'boot-test\n' | "$build/tools/painel-senha")
-printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n' \
-  "$scrambled" >"$machine/etc/painel/painel.ini"
-nspawn -D "$machine" --pipe -- sh -c 'chown painel: /etc/painel/painel.ini && chmod 600 /etc/painel/painel.ini'
+write_settings
 
 # What a container cannot serve: a console, a seat, a login session. cage draws on its headless
 # backend instead, and the X11 unit gets Xvfb in place of Xorg.
@@ -211,10 +257,11 @@ else
 fi
 poll 15 shows_orders && pass "its status line: $(status_text painel.service)" || fail "status line: '$(status_text painel.service)'"
 [ "$(connections)" = 1 ] && pass "one connection to the database" || fail "connections: $(connections)"
-log=$(journal painel.service)
+# The panel may start before MariaDB and connect at a later refresh: each line is waited for.
 for line in "starting with the settings file /usr/lib/painel/painel.ini (a link to /etc/painel/painel.ini)" \
-  "connected to database BANCO on localhost as painel" "first refresh: showing 1 order"; do
-  grep -qF "$line" <<<"$log" && pass "the journal says: $line" || fail "the journal lacks: $line"
+  "connected to database BANCO on localhost as painel" "showing 1 order"; do
+  poll 15 eval 'journal painel.service | grep -qF "$line"' && pass "the journal says: $line" ||
+    fail "the journal lacks: $line"
 done
 
 stop_cleanly painel.service
@@ -364,7 +411,7 @@ cp -a "$base" "$work/piuparts-root"
 mkdir -p "$work/piuparts-root/var/lib/painel-empty-archive"
 : >"$work/piuparts-root/var/lib/painel-empty-archive/Packages"
 echo 'deb [trusted=yes] file:/var/lib/painel-empty-archive ./' >"$work/piuparts-root/etc/apt/sources.list"
-if piuparts --existing-chroot="$work/piuparts-root" --keep-sources-list --no-upgrade-test -d bookworm \
+if piuparts --existing-chroot="$work/piuparts-root" --keep-sources-list --no-upgrade-test -d "$suite" \
   --skip-logrotatefiles-test --skip-cronfiles-test "$deb" >"$work/piuparts.log" 2>&1; then
   pass "piuparts: $(grep -E 'PASS: (Installation and purging test|All tests)' "$work/piuparts.log" | sed 's/.*PASS: //' | tr '\n' ';')"
 else

@@ -69,12 +69,15 @@ expect_relation() {
 arch=${PAINEL_PACKAGE_ARCH:-$(dpkg --print-architecture)}
 [ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture), built for $arch"
 case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field Version), project $version" ;; esac
+release=$(. /etc/os-release && echo "${VERSION_ID%%.*}")
+case "$(field Version)" in *"~deb${release}u1") ;; *) fail "version $(field Version) does not name Debian $release, where it was built" ;; esac
 [ "$(field Section)" = misc ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
 for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato init-system-helpers \
-         libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libespeak-ng1 libasound2 libc6; do  # the last seven from dpkg-shlibdeps
-  expect_relation Depends "$p"
+         libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libespeak-ng1 libasound2 libssl3 libc6; do  # the last eight from dpkg-shlibdeps
+  # Debian 13 renamed some libraries for its 64-bit time: the package names that release's.
+  relations Depends | grep -qx "$p\(t64\)\?" || fail "Depends lacks $p: $(field Depends)"
 done
 expect_relation Recommends cage
 say "Depends: $(field Depends)"
@@ -100,8 +103,8 @@ expect_file lrwxrwxrwx root/root ./usr/lib/painel/painel.ini-\>/etc/painel/paine
 expect_file -rw-r--r-- root/root ./usr/share/doc/painel/copyright
 expect_file -rw-r--r-- root/root ./usr/share/doc/painel/changelog.Debian.gz
 expect_file -rw-r--r-- root/root ./usr/share/xsessions/painel.desktop
-expect_file -rw-r--r-- root/root ./lib/systemd/system/painel.service
-expect_file -rw-r--r-- root/root ./lib/systemd/system/painel-xorg.service
+expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel.service
+expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel-xorg.service
 units=$(grep -c '\.service$' "$work/files")
 [ "$units" = 2 ] || fail "the units are shipped $units times, not once each: $(grep '\.service$' "$work/files")"
 ! grep -q ' \./opt' "$work/files" || fail "the package ships files in /opt"
@@ -129,7 +132,7 @@ systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/p
 [ -z "$systemctl_calls" ] || fail "a maintainer script calls systemctl: $systemctl_calls"
 
 dpkg-deb -x "$deb" "$work/deb"
-unit="$work/deb/lib/systemd/system/painel.service"
+unit="$work/deb/usr/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
 for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always RestartSec=2 \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
@@ -143,9 +146,9 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   for name in painel.service painel-xorg.service; do
     # verify also wants each command to exist; a missing cage or xinit is the machine's matter,
     # not the unit's.
-    sed -e 's|/usr/bin/cage |/bin/true |; s|/usr/bin/xinit |/bin/true |' "$work/deb/lib/systemd/system/$name" >"$work/units/$name"
-    [ ! -x /usr/bin/cage ] || [ $name != painel.service ] || cp "$work/deb/lib/systemd/system/$name" "$work/units/$name"
-    [ ! -x /usr/bin/xinit ] || [ $name != painel-xorg.service ] || cp "$work/deb/lib/systemd/system/$name" "$work/units/$name"
+    sed -e 's|/usr/bin/cage |/bin/true |; s|/usr/bin/xinit |/bin/true |' "$work/deb/usr/lib/systemd/system/$name" >"$work/units/$name"
+    [ ! -x /usr/bin/cage ] || [ $name != painel.service ] || cp "$work/deb/usr/lib/systemd/system/$name" "$work/units/$name"
+    [ ! -x /usr/bin/xinit ] || [ $name != painel-xorg.service ] || cp "$work/deb/usr/lib/systemd/system/$name" "$work/units/$name"
     if ! out=$(cd "$work/units" && systemd-analyze verify --man=no "$work/units/$name" 2>&1) || [ -n "$out" ]; then
       fail "systemd-analyze verify $name: $out"
     fi
@@ -175,9 +178,9 @@ outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
 [ -z "$outside" ] || fail "cmake --install wrote outside $prefix: $outside"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr --component system >"$work/install-system.log" 2>&1 ||
   { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
-grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/lib/systemd/system/painel.service" ||
-  fail "cmake --install --component system: no unit in <DESTDIR>/lib/systemd/system"
-grep -qx 'ReadWritePaths=/etc/painel' "$work/stage/lib/systemd/system/painel.service" ||
+grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
+  fail "cmake --install --component system: no unit in <DESTDIR>/usr/lib/systemd/system"
+grep -qx 'ReadWritePaths=/etc/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: the unit cannot write /etc/painel"
 say "cmake --install: $prefix holds lib/painel, bin, share; the system component holds the units"
 

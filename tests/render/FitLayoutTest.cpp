@@ -289,5 +289,5 @@ TEST(FitLayoutText, AShrunkNumberLiesOnTheRowsItsFontFileGives) {
   Panel panel({1024, 768});
   panel.form->Label6.SetCaption("ABCDEFGHIJKLMNO");
   const QRect ink = WhiteBox(panel.Grab(), QRect(624, 120, 400, 169));
-  EXPECT_EQ(std::make_pair(ink.top(), ink.bottom()), std::make_pair(159, 187));
+  EXPECT_EQ(std::make_pair(ink.top(), ink.bottom()), std::make_pair(180, 208));
 }

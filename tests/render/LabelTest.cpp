@@ -81,18 +81,22 @@ TEST_F(LabelText, AnAmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
 }
 
 TEST_F(LabelText, LinesAreCentredOneUnderTheOtherFromTheTopAndCutAtTheBottom) {
-  const QRect single = WhiteBox(Draw("1"), cell_);
+  // A number cell holds one line, as on Windows; a label 40 px taller shows the top of a second.
+  TLabel tall(form_, cell_.adjusted(0, 0, 0, 40), akLeft | akTop, form_.Label6.Font(), Qt::white, "");
+  const QRect area = tall.BoundsRect();
+  const QRect single = WhiteBox(Draw("1", &tall), area);
   for (const char* text : {"1\r1", "1\n1", "1\r\n1"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
-    const QImage image = Draw(text);
-    const auto runs = WhiteRowRuns(image, cell_);
+    EXPECT_EQ(WhiteRowRuns(Draw(text), cell_).size(), 1u) << "the second line lies below a number cell";
+    const QImage image = Draw(text, &tall);
+    const auto runs = WhiteRowRuns(image, area);
     ASSERT_EQ(runs.size(), 2u) << "the second line is cut by the label's bottom edge";
     EXPECT_EQ(runs[0].first, single.top());
-    EXPECT_EQ(runs[1].second, cell_.bottom()) << "the second line runs into the bottom edge";
-    EXPECT_EQ(WhiteBox(image, QRect(cell_.left(), runs[1].first, cell_.width(), 10)).left(),
-              WhiteBox(image, QRect(cell_.left(), runs[0].first, cell_.width(), 10)).left())
+    EXPECT_EQ(runs[1].second, area.bottom()) << "the second line runs into the bottom edge";
+    EXPECT_EQ(WhiteBox(image, QRect(area.left(), runs[1].first, area.width(), 10)).left(),
+              WhiteBox(image, QRect(area.left(), runs[0].first, area.width(), 10)).left())
         << "both lines centred alike";
-    EXPECT_TRUE(WhiteBox(image, QRect(cell_.left(), cell_.bottom() + 1, cell_.width(), 20)).isEmpty());
+    EXPECT_TRUE(WhiteBox(image, QRect(area.left(), area.bottom() + 1, area.width(), 20)).isEmpty());
   }
 }
 
@@ -167,7 +171,7 @@ TEST(LabelRows, EachCellsTextLiesOnTheRowsItsFontFileGives) {
         }
     return rows;
   };
-  const std::pair<int, int> expected[] = {{20, 53}, {128, 217}, {128, 217}, {491, 580}, {491, 580}};
+  const std::pair<int, int> expected[] = {{20, 53}, {150, 239}, {150, 239}, {513, 602}, {513, 602}};
   for (size_t i = 0; i < labels.size(); ++i) {
     SCOPED_TRACE(i == 0 ? "the heading Label1" : "number cell " + std::to_string(i));
     EXPECT_EQ(changedRows(labels[i]->BoundsRect()), expected[i]);
