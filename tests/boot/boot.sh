@@ -83,16 +83,16 @@ make_root() {
   mkdir -p "$cache"
   mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
   debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus "$suite" "$base.new" "${mirror:-http://deb.debian.org/debian}" \
-    >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log"; skip "debootstrap failed"; }
+    >"$cache/debootstrap-$release.log" 2>&1 || { tail -n 20 "$cache/debootstrap-$release.log"; skip "debootstrap failed"; }
   nspawn -D "$base.new" --pipe -- sh -c "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
-    apt-get install -y -qq --no-install-recommends ${packages[*]} && apt-get clean" >>"$cache/debootstrap.log" 2>&1 ||
-    { tail -n 20 "$cache/debootstrap.log"; skip "the packages do not install in the root"; }
+    apt-get install -y -qq --no-install-recommends ${packages[*]} && apt-get clean" >>"$cache/debootstrap-$release.log" 2>&1 ||
+    { tail -n 20 "$cache/debootstrap-$release.log"; skip "the packages do not install in the root"; }
   # The database, made once: a server of its own for a moment, as the distribution's unit runs it.
   nspawn -D "$base.new" --pipe -- sh -c "mkdir -p /run/mysqld && chown mysql: /run/mysqld &&
     (mariadbd --user=mysql --skip-networking >/dev/null 2>&1 &) &&
     for i in \$(seq 1 100); do mariadb-admin ping >/dev/null 2>&1 && break; sleep 0.2; done &&
-    mariadb -e \"$setup_sql\" && mariadb-admin shutdown" >>"$cache/debootstrap.log" 2>&1 ||
-    { tail -n 20 "$cache/debootstrap.log"; skip "the database could not be set up in the root"; }
+    mariadb -e \"$setup_sql\" && mariadb-admin shutdown" >>"$cache/debootstrap-$release.log" 2>&1 ||
+    { tail -n 20 "$cache/debootstrap-$release.log"; skip "the database could not be set up in the root"; }
   touch "$base.new/.complete"
   mv "$base.new" "$base"
 }
