@@ -26,8 +26,8 @@ class TlsPeerCheck {
   TlsPeerCheck(const TlsPeerCheck&) = delete;
   TlsPeerCheck& operator=(const TlsPeerCheck&) = delete;
 
-  // false with a library that checks in its own way only (Connector/C before 3.4, which checks
-  // the chain and the host name of every host itself).
+  // false with a library that takes no check of ours: Connector/C before 3.4, which checks the
+  // chain and the host name of every host itself.
   bool Installed() const { return installed_; }
   // Why the last handshake's certificate was refused, as "TLS/SSL error: ..."; empty when it was
   // not.

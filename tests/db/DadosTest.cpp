@@ -147,7 +147,13 @@ TEST_F(DataModuleCreate, AServerThatDemandsEncryptionIsReachedThroughTheTlsSecti
 
   std::ofstream(SettingsPath()) << settings;
   dados_.DoCreate();
-  ExpectWarning("SQL Error: Access denied for user 'cifrado'@'localhost' (using password: YES)");
+  // The server's own refusal, as MariaDB 10.11 and 11.8 word it.
+  ASSERT_EQ(watcher_->Shown().size(), 1u);
+  const QString refusal = watcher_->Shown().front().text.section('\n', 1);
+  EXPECT_TRUE(refusal == "SQL Error: Access denied for user 'cifrado'@'localhost' (using password: YES)" ||
+              refusal.startsWith("SQL Error: Connections using insecure transport are prohibited"))
+      << refusal.toStdString();
+  ExpectWarning(refusal);
 
   std::ofstream(SettingsPath()) << settings << "[TLS]\nMode=verify\nCA=" << testserver::TlsFolder()
                                 << "/ca.pem\n";
