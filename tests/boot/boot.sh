@@ -257,12 +257,19 @@ else
 fi
 poll 15 shows_orders && pass "its status line: $(status_text painel.service)" || fail "status line: '$(status_text painel.service)'"
 [ "$(connections)" = 1 ] && pass "one connection to the database" || fail "connections: $(connections)"
-# The panel may start before MariaDB and connect at a later refresh: each line is waited for.
-for line in "starting with the settings file /usr/lib/painel/painel.ini (a link to /etc/painel/painel.ini)" \
-  "connected to database BANCO on localhost as painel" "showing 1 order"; do
-  poll 15 eval 'journal painel.service | grep -qF "$line"' && pass "the journal says: $line" ||
-    fail "the journal lacks: $line"
-done
+# The panel may start before MariaDB (as on Debian 13) and then connect at a later refresh: each
+# line is waited for, and the connect is one of the two.
+says() { journal painel.service | grep -qF "$1"; }
+connected_either_way() {
+  says "connected to database BANCO on localhost as painel (server" ||
+    { says "cannot connect to database BANCO on localhost as painel" && says "trying again at every refresh" &&
+      says "showing 1 order"; }
+}
+line="starting with the settings file /usr/lib/painel/painel.ini (a link to /etc/painel/painel.ini)"
+poll 15 says "$line" && pass "the journal says: $line" || fail "the journal lacks: $line"
+poll 15 connected_either_way && pass "the journal says it connected, at the start or at a later refresh" ||
+  fail "the journal says neither that it connected nor that a refresh reached the database"
+poll 15 says "showing 1 order" && pass "the journal says: showing 1 order" || fail "the journal lacks: showing 1 order"
 
 stop_cleanly painel.service
 grep -qF "SIGTERM received: ending" <<<"$(journal painel.service)" && pass "the journal says why it ended" ||
