@@ -125,6 +125,16 @@ cp "$deb" "$machine/root/painel.deb"
 enabled() { systemctl --root="$machine" is-enabled "$1" 2>/dev/null; }
 settings="[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=painel\n[PassWord]\nPassWord=%s\n"
 # The settings: the database inside, its password scrambled by the installed package's own tool.
+# installs PACKAGE WHAT: dpkg -i inside the copy; nothing else is tested when it fails.
+installs() {
+  if nspawn -D "$machine" --pipe -- dpkg -i "$1" >"$work/dpkg.log" 2>&1; then
+    pass "$2"
+  else
+    cat "$work/dpkg.log"
+    fail "$2: dpkg -i $(basename "$1") failed"
+    finish
+  fi
+}
 write_settings() {
   nspawn -D "$machine" --pipe -- sh -c "printf '$settings' \"\$(printf 'boot-test\n' | painel-senha)\" >/etc/painel/painel.ini &&
     chown painel: /etc/painel/painel.ini && chmod 600 /etc/painel/painel.ini"
@@ -134,20 +144,12 @@ if [ -n "${PAINEL_BOOT_UPGRADE_FROM:-}" ]; then
   # A board upgraded to this release still has the earlier release's package, with the site's
   # settings and its choice of unit; then it installs this release's package.
   cp "$PAINEL_BOOT_UPGRADE_FROM" "$machine/root/painel-before.deb"
-  nspawn -D "$machine" --pipe -- dpkg -i /root/painel-before.deb >"$work/dpkg.log" 2>&1 &&
-    pass "the earlier release's package installs: $(basename "$PAINEL_BOOT_UPGRADE_FROM")" ||
-    { cat "$work/dpkg.log"; fail "dpkg -i $(basename "$PAINEL_BOOT_UPGRADE_FROM")"; finish; }
+  installs /root/painel-before.deb "the earlier release's package installs: $(basename "$PAINEL_BOOT_UPGRADE_FROM")"
   write_settings
   systemctl --root="$machine" disable painel.service >/dev/null 2>&1
   systemctl --root="$machine" enable painel-xorg.service >/dev/null 2>&1
   before=$(sha256sum <"$machine/etc/painel/painel.ini")
-  if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
-    pass "the upgrade to $(basename "$deb") installs"
-  else
-    cat "$work/dpkg.log"
-    fail "the upgrade: dpkg -i $(basename "$deb")"
-    finish
-  fi
+  installs /root/painel.deb "the upgrade to $(basename "$deb") installs"
   [ "$(sha256sum <"$machine/etc/painel/painel.ini")" = "$before" ] && pass "the upgrade keeps the settings file" ||
     fail "the upgrade changed the settings file"
   [ "$(enabled painel.service)/$(enabled painel-xorg.service)" = disabled/enabled ] &&
@@ -159,13 +161,7 @@ if [ -n "${PAINEL_BOOT_UPGRADE_FROM:-}" ]; then
   systemctl --root="$machine" enable painel.service >/dev/null 2>&1
   systemctl --root="$machine" disable painel-xorg.service >/dev/null 2>&1
 else
-  if nspawn -D "$machine" --pipe -- dpkg -i /root/painel.deb >"$work/dpkg.log" 2>&1; then
-    pass "the package installs on the minimal system: $(basename "$deb")"
-  else
-    cat "$work/dpkg.log"
-    fail "dpkg -i $(basename "$deb")"
-    finish
-  fi
+  installs /root/painel.deb "the package installs on the minimal system: $(basename "$deb")"
   [ "$(enabled painel.service)/$(enabled painel-xorg.service)" = enabled/disabled ] &&
     pass "the first installation enables painel.service, not painel-xorg.service" ||
     fail "after the first installation: painel.service $(enabled painel.service), painel-xorg.service $(enabled painel-xorg.service)"
