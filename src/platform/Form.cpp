@@ -51,20 +51,24 @@ TForm::TForm(QSize clientSize, QColor color) : color_(color) {
 void TForm::SetWidth(int width) {
   if (composition_) {
     composition_->setWidth(width);
-    UpdateView();
   } else {
-    resize(width, height());
+    QSize client = LayoutClient();
+    client.setWidth(width);
+    resize(Upright(client));
   }
+  UpdateView();
   ApplyAnchorRules();
 }
 
 void TForm::SetHeight(int height) {
   if (composition_) {
     composition_->setHeight(height);
-    UpdateView();
   } else {
-    resize(width(), height);
+    QSize client = LayoutClient();
+    client.setHeight(height);
+    resize(Upright(client));
   }
+  UpdateView();
   ApplyAnchorRules();
 }
 
@@ -75,31 +79,50 @@ void TForm::FitComposition(QSize composition) {
   ApplyAnchorRules();
 }
 
+void TForm::Turn(int quarterTurns) {
+  const QSize client = LayoutClient();
+  turns_ = (quarterTurns % 4 + 4) % 4;
+  if (!composition_) resize(Upright(client));
+  UpdateView();
+}
+
 QSize TForm::LayoutScreenSize() const {
-  return composition_ ? *composition_ : QGuiApplication::primaryScreen()->size();
+  return composition_ ? *composition_ : Upright(QGuiApplication::primaryScreen()->size());
+}
+
+QSize TForm::DrawnSize(QRect rect) const {
+  return Upright(view_.mapRect(QRectF(rect)).toAlignedRect().size());
 }
 
 void TForm::UpdateView() {
-  view_.reset();
-  if (!composition_ || composition_->isEmpty()) return;
-  const qreal scale = std::min(qreal(width()) / composition_->width(), qreal(height()) / composition_->height());
-  view_.translate((width() - composition_->width() * scale) / 2, (height() - composition_->height() * scale) / 2);
-  view_.scale(scale, scale);
+  // The layout onto the upright window: scaled to fit and centred when fitted.
+  const QSize upright = Upright(size());
+  QTransform fit;
+  if (composition_ && !composition_->isEmpty()) {
+    const qreal scale =
+        std::min(qreal(upright.width()) / composition_->width(), qreal(upright.height()) / composition_->height());
+    fit.translate((upright.width() - composition_->width() * scale) / 2,
+                  (upright.height() - composition_->height() * scale) / 2);
+    fit.scale(scale, scale);
+  }
+  // The upright window onto the real one, turned clockwise.
+  const qreal w = width(), h = height();
+  static const QTransform identity;
+  const QTransform turning[] = {identity, QTransform(0, 1, -1, 0, w, 0), QTransform(-1, 0, 0, -1, w, h),
+                                QTransform(0, -1, 1, 0, 0, h)};
+  view_ = fit * turning[turns_];
   update();
 }
 
 void TForm::InvalidateRect(QRect rect) {
   // A fractional scale spreads an edge over the next pixel.
-  update(composition_ ? view_.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1) : rect);
+  update(view_.isIdentity() ? rect : view_.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (composition_) {
-    UpdateView();
-  } else if (size() != laidOutFor_) {
-    ApplyAnchorRules();
-  }
+  UpdateView();
+  if (!composition_ && size() != laidOutFor_) ApplyAnchorRules();
 }
 
 void TForm::TakeAnchorRules() {
@@ -127,7 +150,7 @@ void TForm::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), color_);
   painter.setTransform(view_);
   // A fitted composition ends at its edges, as the window would at that size.
-  const QRect layoutArea = composition_ ? QRect(QPoint(0, 0), *composition_) : rect();
+  const QRect layoutArea(QPoint(0, 0), LayoutClient());
   for (const TGraphicControl* control : controls_) {
     const QRect bounds = control->BoundsRect() & layoutArea;
     if (bounds.isEmpty() || !event->region().intersects(view_.mapRect(QRectF(bounds)).toAlignedRect())) continue;
@@ -161,10 +184,20 @@ void TForm::closeEvent(QCloseEvent* event) {
 void TForm::setVisible(bool visible) {
   if (visible && !shownBefore_) {
     shownBefore_ = true;
-    // The primary screen need not start at (0, 0) when there are several.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + std::max(0, (screen.width() - width()) / 2),
-         screen.y() + std::max(0, (screen.height() - height()) / 2));
+    PlaceOn(*QGuiApplication::primaryScreen());
   }
   QWidget::setVisible(visible);
+}
+
+void TForm::PlaceOn(const QScreen& screen) {
+  // The primary screen need not start at (0, 0) when there are several.
+  const QRect area = screen.geometry();
+  move(area.x() + std::max(0, (area.width() - width()) / 2), area.y() + std::max(0, (area.height() - height()) / 2));
+}
+
+void TForm::FollowScreen() {
+  QScreen* screen = ScreenWatch::Present();
+  if (screen && composition_) resize(screen->size());
+  if (onScreenChange_) onScreenChange_(screen);
+  if (screen) PlaceOn(*screen);
 }

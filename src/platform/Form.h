@@ -6,11 +6,13 @@
 #include <QSize>
 #include <QTransform>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "Component.h"
 #include "GraphicControl.h"
+#include "ScreenWatch.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -36,10 +38,22 @@ class TForm : public QWidget, public TComponent {
   // the form's colour around it. The window itself takes the primary screen's size.
   void FitComposition(QSize composition);
   bool Fitted() const { return composition_.has_value(); }
-  // The screen size to lay the controls out for: the primary screen's, or the composition's.
+  // From now on the form is drawn turned by `quarterTurns` quarter turns clockwise, for a screen
+  // mounted on its side or upside down: the controls are laid out for the upright client, which a
+  // quarter turn makes the window's size with width and height exchanged.
+  void Turn(int quarterTurns);
+  // The screen size to lay the controls out for: the primary screen's (upright), or the
+  // composition's.
   QSize LayoutScreenSize() const;
   // Where the layout's coordinates land in the window.
   const QTransform& View() const { return view_; }
+  // How many of the window's pixels a rectangle of the layout covers, width along its width.
+  QSize DrawnSize(QRect rect) const;
+
+  // Called once the screens have settled after a change, with the screen the window now belongs
+  // on (none while there is no screen at all), before the window is placed on it; a fitted window
+  // has already taken that screen's size.
+  void SetOnScreenChange(std::function<void(QScreen*)> handler) { onScreenChange_ = std::move(handler); }
 
   // Records every control's rectangle and anchors at the current client size; the rules always
   // start from these values.
@@ -69,8 +83,12 @@ class TForm : public QWidget, public TComponent {
     QRect reference;
   };
   void ApplyAnchorRules();
-  QSize LayoutClient() const { return composition_ ? *composition_ : size(); }
+  // A size in the window's coordinates as the upright layout sees it, and back.
+  QSize Upright(QSize size) const { return turns_ % 2 ? size.transposed() : size; }
+  QSize LayoutClient() const { return composition_ ? *composition_ : Upright(size()); }
   void UpdateView();
+  void FollowScreen();
+  void PlaceOn(const QScreen& screen);
 
   QColor color_;
   bool painted_ = false;
@@ -79,6 +97,9 @@ class TForm : public QWidget, public TComponent {
   QSize referenceSize_;
   QSize laidOutFor_;                  // the client size the rules were last applied for
   std::optional<QSize> composition_;  // the layout's client size when fitted
+  int turns_ = 0;
   QTransform view_;
   bool shownBefore_ = false;
+  std::function<void(QScreen*)> onScreenChange_;
+  ScreenWatch screens_{[this] { FollowScreen(); }};
 };

@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include <QPainter>
+#include <cmath>
 
 TImage::TImage(TForm& owner, QRect bounds, TAnchors anchors, QImage picture)
     : TGraphicControl(owner, bounds, anchors), size_(picture.size()), picture_(std::move(picture)) {
@@ -27,7 +28,13 @@ void TImage::Paint(QPainter& painter) const {
   const QRectF mapped = view.mapRect(QRectF(BoundsRect()));
   const QPoint topLeft(qRound(mapped.left()), qRound(mapped.top()));
   const QSize size(qRound(mapped.right()) - topLeft.x(), qRound(mapped.bottom()) - topLeft.y());
-  if (scaled_.size() != size) scaled_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // The view's clockwise quarter turns: a picture turned a quarter is scaled to the exchanged size.
+  const int turns = static_cast<int>(std::lround(std::atan2(view.m12(), view.m11()) / (M_PI / 2))) & 3;
+  if (scaled_.size() != size || scaledTurns_ != turns) {
+    scaled_ = picture_.scaled(turns % 2 ? size.transposed() : size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (turns) scaled_ = scaled_.transformed(QTransform().rotate(90 * turns));
+    scaledTurns_ = turns;
+  }
   painter.resetTransform();
   painter.drawImage(topLeft, scaled_);
   painter.setWorldTransform(view);

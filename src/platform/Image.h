@@ -1,7 +1,8 @@
 // A picture at its natural size, its top-left corner at the control's; the control always takes
 // the size of the picture it was made with. Another picture put in its place fills that size, of
 // whatever resolution it is. Drawn through a scaling view, the picture is scaled once, smoothly,
-// from its own pixels to the size it takes on the screen, and kept.
+// from its own pixels to the size it takes on the screen, and kept; through a turned view, it is
+// turned with it.
 #pragma once
 
 #include <QImage>
@@ -21,4 +22,5 @@ class TImage : public TGraphicControl {
   QSize size_;
   QImage picture_;
   mutable QImage scaled_;
+  mutable int scaledTurns_ = 0;
 };
