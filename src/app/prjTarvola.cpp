@@ -1,5 +1,7 @@
 #include "prjTarvola.h"
 
+#include <QScreen>
+
 #include "AnsiText.h"
 #include "Application.h"
 #include "NewOrderCue.h"
@@ -64,12 +66,14 @@ TfrmSenha::TfrmSenha()
   // What the site chooses beyond the design, read once here: the layout, its own picture and
   // colour, and what makes a new number noticed.
   const OptionalSettings options = ReadOptionalSettings(SettingsPath());
+  if (options.RotateDegrees) Turn(options.RotateDegrees / 90);
   if (options.Layout == PanelLayout::Fit) FitToScreen();
   const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
   SetColor(color);
   if (!options.Picture.empty()) TakeSitePicture(options.Picture);
   const NewOrderCue::Settings cue{std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice};
   if (cue.On()) Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, color, cue);
+  SetOnScreenChange([this, picture = options.Picture](QScreen* screen) { FollowScreen(screen, picture); });
 }
 
 TfrmSenha::~TfrmSenha() = default;
@@ -84,8 +88,20 @@ void TfrmSenha::FitToScreen() {
 void TfrmSenha::TakeSitePicture(const std::string& path) {
   // Decoded at the size it is drawn: the screen's own resolution in the fit layout.
   const QRect box = Image1.BoundsRect();
-  const QSize drawn = View().mapRect(QRectF(box)).toAlignedRect().size();
+  const QSize drawn = DrawnSize(box);
   if (QImage picture = SitePicture(path, box.size(), drawn); !picture.isNull()) Image1.SetPicture(std::move(picture));
+}
+
+void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
+  OperatorLog& log = Dados->Watch.Log();
+  if (!screen) {
+    log.ScreenGone();
+    return;
+  }
+  FormCreate(this);
+  // The fitted picture is decoded at the size the screen draws it.
+  if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
+  log.ScreenFilled(screen->size().width(), screen->size().height());
 }
 
 void TfrmSenha::FormKeyPress(TForm* /*Sender*/, char& Key) {

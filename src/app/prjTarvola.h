@@ -12,6 +12,7 @@
 #include "Timer.h"
 
 class NewOrderCue;
+class QScreen;
 
 class TfrmSenha : public TForm {
  public:
@@ -43,6 +44,8 @@ class TfrmSenha : public TForm {
   void FitToScreen();
   // [Display] Picture.
   void TakeSitePicture(const std::string& path);
+  // The screen changed: the panel is laid out again as at start, for the screen now there.
+  void FollowScreen(QScreen* screen, const std::string& sitePicture);
 };
 
 extern TfrmSenha* frmSenha;

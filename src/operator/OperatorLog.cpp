@@ -123,14 +123,29 @@ void OperatorLog::RefreshFailed(const std::exception& error) {
   }
 }
 
+void OperatorLog::ScreenGone() {
+  if (noScreen_) return;
+  noScreen_ = true;
+  Line("the screen went away: the refreshes go on, and the panel shows itself on the next screen");
+  Status(state_);
+}
+
+void OperatorLog::ScreenFilled(int width, int height) {
+  Line("the panel fills a screen of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  noScreen_ = false;
+  Status(state_);
+}
+
 void OperatorLog::Ending() {
-  if (status_.empty()) return;  // nothing was started
+  if (state_.empty()) return;  // nothing was started
   Line("ending");
   Status("ending");
 }
 
 void OperatorLog::Status(std::string text) {
-  if (text == status_) return;
-  status_ = std::move(text);
+  state_ = std::move(text);
+  std::string sent = noScreen_ ? (state_.empty() ? "no screen" : "no screen, " + state_) : state_;
+  if (sent == status_) return;
+  status_ = std::move(sent);
   output_.status(status_);
 }

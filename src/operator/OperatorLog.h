@@ -50,6 +50,10 @@ class OperatorLog {
   // The outcome of a refresh.
   void Showing(int orders);
   void RefreshFailed(const std::exception& error);
+  // Every screen went away (the TV switched off or unplugged): the refreshes go on unseen.
+  void ScreenGone();
+  // The panel fills a screen of `width` x `height` pixels again, or at a new size.
+  void ScreenFilled(int width, int height);
   void Ending();
 
  private:
@@ -58,7 +62,9 @@ class OperatorLog {
 
   Output output_;
   ServiceNotifier notifier_;
-  std::string status_;
+  std::string status_;  // as sent: with "no screen, " before it while there is none
+  std::string state_;   // what the program is doing
+  bool noScreen_ = false;
   std::string settingsPath_;
   bool refreshed_ = false;
   bool waitingForRestart_ = false;

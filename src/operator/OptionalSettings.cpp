@@ -38,6 +38,13 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
     WriteLog("[Display] Color=" + color + " is not a colour #RRGGBB: using the design's");
   }
 
+  const std::string rotate = ini.ReadString("Display", "Rotate", "");
+  if (rotate == "90" || rotate == "180" || rotate == "270") {
+    settings.RotateDegrees = std::stoi(rotate);
+  } else if (!rotate.empty() && rotate != "0") {
+    WriteLog("[Display] Rotate=" + rotate + " is not a turn of 0, 90, 180 or 270 degrees: not turned");
+  }
+
   const std::string voice = ini.ReadString("Sound", "Voice", "");
   if (SameText(voice, "on")) {
     settings.Voice = true;

@@ -51,6 +51,26 @@ TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
       << "a status goes out only when it changes";
 }
 
+TEST_F(OperatorLogTest, WithoutAScreenTheStatusSaysSoWhateverTheRefreshesDo) {
+  log_.Started(settingsPath());
+  log_.Showing(2);
+  TakeLines();
+  TakeStatuses();
+
+  log_.ScreenGone();
+  log_.ScreenGone();
+  log_.Showing(2);
+  log_.Showing(3);
+  log_.RefreshFailed(EZSQLException("SQL Error: Lost connection to server during query", 2013));
+  log_.ScreenFilled(1920, 1080);
+  EXPECT_EQ(TakeLines(),
+            (Texts{"the screen went away: the refreshes go on, and the panel shows itself on the next screen",
+                   "refresh failed: SQL Error: Lost connection to server during query",
+                   "the panel fills a screen of 1920 x 1080 pixels"}));
+  EXPECT_EQ(TakeStatuses(), (Texts{"no screen, showing 2 orders", "no screen, showing 3 orders",
+                                   "no screen, database unreachable since 12:01:10", "database unreachable since 12:01:10"}));
+}
+
 TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenItEnds) {
   log_.Started(settingsPath());
   log_.Showing(0);

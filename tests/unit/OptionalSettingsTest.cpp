@@ -101,6 +101,31 @@ TEST(OptionalSettings, ReadTheVoiceSwitch) {
   }
 }
 
+TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
+  const struct {
+    const char* text;
+    int degrees;
+    const char* logged;
+  } cases[] = {
+      {"", 0, ""},
+      {"[display]\nrotate=90\n", 90, ""},
+      {"[Display]\nRotate=180\n", 180, ""},
+      {"[Display]\nRotate=270\n", 270, ""},
+      {"[Display]\nRotate=0\n", 0, ""},
+      {"[Display]\nRotate=45\n", 0, "[Display] Rotate=45 is not a turn of 0, 90, 180 or 270 degrees: not turned"},
+      {"[Display]\nRotate=-90\n", 0, "[Display] Rotate=-90 is not a turn"},
+      {"[Display]\nRotate=left\n", 0, "[Display] Rotate=left is not a turn"},
+  };
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    EXPECT_EQ(settings.RotateDegrees, c.degrees);
+    ExpectLogged(log, c.logged);
+  }
+}
+
 TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
   TempFolder folder;
   const std::string ca = (folder.path() / "ca.pem").string();
