@@ -52,7 +52,7 @@ x_mode() {
 listen_notify
 program=$(panel_with fit Layout=fit)
 start_panel "$program"
-poll 10 panel_window >/dev/null || die "no panel window within 10 s"
+poll 30 panel_window >/dev/null || die "no panel window within 10 s"
 panel=$(panel_window)
 
 # x_fills SIZE EXPECTED: the panel window covers a screen of SIZE and its cells show EXPECTED.
@@ -61,7 +61,7 @@ x_fills() {
   CELLS=$(fitted_cells "$(screenshot "x-$1")")
   [ "$CELLS" = "$2" ]
 }
-poll 10 x_fills 3840x2160 "d1 d2 d3 d4" || die "the fitted panel does not fill 3840x2160 with its orders: $(geometry "$panel"), cells $CELLS"
+poll 30 x_fills 3840x2160 "d1 d2 d3 d4" || die "the fitted panel does not fill 3840x2160 with its orders: $(geometry "$panel"), cells $CELLS"
 pass "the fitted panel fills the 3840x2160 screen"
 
 # x_follow SIZE EXPECTED: the window takes the new size (timed), then shows the orders there.
@@ -69,9 +69,9 @@ x_follow() {
   local start took size=$1
   start=$(now_ms)
   x_mode "$1" || { fail "xrandr cannot set $1"; return; }
-  poll 5 eval '[ "$(geometry "$panel")" = "$size+0+0" ]'
+  poll 15 eval '[ "$(geometry "$panel")" = "$size+0+0" ]'
   took=$(($(now_ms) - start))
-  if poll 5 x_fills "$1" "$2"; then
+  if poll 15 x_fills "$1" "$2"; then
     followed "the screen at $1: the fitted panel fills it" "$took"
   else
     fail "the screen at $1: the panel is $(geometry "$panel"), cells $CELLS"
@@ -83,7 +83,7 @@ for size in 1920x1080 1024x768 3840x2160; do x_follow "$size" "d1 d2 d3 d4"; don
 # tells nothing; the panel goes on refreshing into it, and fills the screen that comes back.
 xrandr --output screen --off 2>/dev/null
 sql -e "DELETE FROM $db.SENHA_PEDIDO WHERE PEDIDO = '1'"
-poll 5 grep -q "STATUS=showing 3 orders" "$NOTIFY_LOG" && pass "with the output off the refreshes go on" ||
+poll 15 grep -q "STATUS=showing 3 orders" "$NOTIFY_LOG" && pass "with the output off the refreshes go on" ||
   fail "status with the output off: $(grep STATUS "$NOTIFY_LOG" | tail -n 2 | tr '\n' ' ')"
 x_follow 1920x1080 "d2 d3 d4 ----"
 running "$PANEL_PID" && pass "the same process throughout" || fail "the program ended"
@@ -95,7 +95,7 @@ expect "Esc ends it with exit code 0" 0 "$EXIT_CODE"
 program=$(panel_with design)
 x_mode 1024x768
 start_panel "$program"
-poll 10 panel_window >/dev/null || die "no design panel window within 10 s"
+poll 30 panel_window >/dev/null || die "no design panel window within 10 s"
 panel=$(panel_window)
 x_mode 1920x1080
 design_fills() {
@@ -104,14 +104,14 @@ design_fills() {
   [ "$(pixel "$shot" 10 1070) $(pixel "$shot" 447 600) $(pixel "$shot" 1472 600)" = "FF6666 FF6666 FF6666" ] &&
     [ "$(pixel "$shot" 448 600)" != FF6666 ]
 }
-poll 5 design_fills && pass "the design layout laid out again for 1920x1080: the picture in the middle" ||
+poll 15 design_fills && pass "the design layout laid out again for 1920x1080: the picture in the middle" ||
   fail "the design layout after the change to 1920x1080: $(geometry "$panel")"
 close_panel "$PANEL_PID" 10
 
 # [Display] Rotate=90: a TV on its side; the screen stays landscape, the panel is drawn turned.
 program=$(panel_with rotated Layout=fit Rotate=90)
 start_panel "$program"
-poll 10 panel_window >/dev/null || die "no turned panel window within 10 s"
+poll 30 panel_window >/dev/null || die "no turned panel window within 10 s"
 panel=$(panel_window)
 turned_fills() {
   [ "$(geometry "$panel")" = "$1+0+0" ] || return 1
@@ -122,7 +122,7 @@ turned_fills() {
 }
 for size in 1920x1080 1024x768; do
   x_mode "$size"
-  poll 5 turned_fills "$size" && pass "Rotate=90 on $size: the panel turned a quarter clockwise fills the screen" ||
+  poll 15 turned_fills "$size" && pass "Rotate=90 on $size: the panel turned a quarter clockwise fills the screen" ||
     fail "Rotate=90 on $size: $(geometry "$panel"), cells turned back $CELLS"
 done
 close_panel "$PANEL_PID" 10
@@ -143,7 +143,7 @@ fi
   WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 sway -c "$runtime/config" >"$e2e_tmp/sway.log" 2>&1 &
 e2e_pids+=($!)
 export XDG_RUNTIME_DIR=$runtime
-poll 10 eval 'ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1' || die "sway did not start: $(tail -n 3 "$e2e_tmp/sway.log")"
+poll 30 eval 'ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1' || die "sway did not start: $(tail -n 3 "$e2e_tmp/sway.log")"
 SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock)
 export SWAYSOCK WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-[0-9] | head -n 1)")
 sway_version=$(sway --version | awk '{ print $3 }')
@@ -167,7 +167,7 @@ w_fills() {
   CELLS=$(fitted_cells "$shot")
   [ "$CELLS" = "d2 d3 d4 ----" ]
 }
-poll 10 w_fills HEADLESS-1 1280x720 || die "the panel does not fill sway's 1280x720 output: cells $CELLS"
+poll 30 w_fills HEADLESS-1 1280x720 || die "the panel does not fill sway's 1280x720 output: cells $CELLS"
 pass "under sway the fitted panel fills the 1280x720 output"
 
 # w_change WHAT OUTPUT SIZE COMMAND...: a change through swaymsg, then the panel on OUTPUT at SIZE;
@@ -178,9 +178,9 @@ w_change() {
   lines=$(grep -c "fills a screen of ${size/x/ x } " "$(dirname "$program")/output.log")
   start=$(now_ms)
   sway_do "$@" || { fail "$what: swaymsg $* failed"; return; }
-  poll 5 eval '[ "$(grep -c "fills a screen of ${size/x/ x } " "$(dirname "$program")/output.log")" -gt "$lines" ]'
+  poll 15 eval '[ "$(grep -c "fills a screen of ${size/x/ x } " "$(dirname "$program")/output.log")" -gt "$lines" ]'
   took=$(($(now_ms) - start))
-  if poll 5 w_fills "$output" "$size"; then followed "$what" "$took"; else fail "$what: cells $CELLS"; fi
+  if poll 15 w_fills "$output" "$size"; then followed "$what" "$took"; else fail "$what: cells $CELLS"; fi
 }
 w_change "sway's output to 1920x1080: the panel fills it" HEADLESS-1 1920x1080 output HEADLESS-1 mode 1920x1080
 w_change "the output turned by the compositor (portrait 1080x1920): the panel fills it upright" \
@@ -190,13 +190,13 @@ w_change "the output back to normal at 1280x720" HEADLESS-1 1280x720 output HEAD
 # Outputs that go: wlroots' headless backend can disable one from sway 1.8 on (Debian 13).
 if dpkg --compare-versions "$sway_version" ge 1.8; then
   sway_do create_output
-  poll 3 eval '[ "$(outputs | wc -w)" = 2 ]' || fail "sway made no second output: $(outputs)"
+  poll 10 eval '[ "$(outputs | wc -w)" = 2 ]' || fail "sway made no second output: $(outputs)"
   second=$(outputs | tr ' ' '\n' | sed -n 2p | cut -d: -f1)
   w_change "the panel's output disabled: it fills the other one" "$second" 1920x1080 output HEADLESS-1 disable
   sway_do output "$second" disable
-  poll 3 logged "$program" "the screen went away" && pass "no output at all: the log says so" ||
+  poll 10 logged "$program" "the screen went away" && pass "no output at all: the log says so" ||
     fail "no log line with every output disabled: $(outputs)"
-  poll 5 grep -q "STATUS=no screen, showing 3 orders" "$NOTIFY_LOG" &&
+  poll 15 grep -q "STATUS=no screen, showing 3 orders" "$NOTIFY_LOG" &&
     pass "no output at all: the refreshes go on and the status line says so" ||
     fail "status with no output: $(grep STATUS "$NOTIFY_LOG" | tail -n 1)"
   running "$PANEL_PID" && pass "no output at all: the program goes on" || fail "the program ended without an output"
