@@ -50,7 +50,9 @@ double DifferentShare(const QImage& a, const QImage& b) {
 }  // namespace
 
 // A turned panel, turned back, is the upright panel on the upright screen: the picture, the bars
-// and the numbers all turn, and with fit the turned panel fills the screen.
+// and the numbers all turn, and with fit the turned panel fills the screen. Text turned is drawn
+// without the upright text's hinting, which leaves a few tenths of a percent of edge pixels apart;
+// a part that did not turn, or turned the wrong way, leaves a tenth of the screen or more.
 TEST(Rotate, TurnedBackThePanelIsTheUprightOne) {
   const struct {
     const char* layout;
@@ -72,6 +74,6 @@ TEST(Rotate, TurnedBackThePanelIsTheUprightOne) {
     const QSize upright = c.degrees == 180 ? c.screen : c.screen.transposed();
     const QImage expected = PanelOn(upright, layout);
     const QImage back = turned.transformed(QTransform().rotate(-c.degrees));
-    EXPECT_LT(DifferentShare(back, expected), 0.005);
+    EXPECT_LT(DifferentShare(back, expected), 0.02);
   }
 }
