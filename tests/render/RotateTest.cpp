@@ -52,7 +52,7 @@ double DifferentShare(const QImage& a, const QImage& b) {
 // A turned panel, turned back, is the upright panel on the upright screen: the picture, the bars
 // and the numbers all turn, and with fit the turned panel fills the screen. Text turned is drawn
 // without the upright text's hinting, which leaves a few tenths of a percent of edge pixels apart;
-// a part that did not turn, or turned the wrong way, leaves a tenth of the screen or more.
+// a part that did not turn, or turned the wrong way, leaves far more.
 TEST(Rotate, TurnedBackThePanelIsTheUprightOne) {
   const struct {
     const char* layout;
