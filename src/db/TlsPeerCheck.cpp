@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -36,7 +37,29 @@ std::string FromEnvironment(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+std::string UtcText(std::time_t moment) {
+  std::tm utc{};
+  gmtime_r(&moment, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+  return text;
+}
+
+std::optional<long long> ValidFrom(X509* certificate) {
+  std::tm from{};
+  if (ASN1_TIME_to_tm(X509_get0_notBefore(certificate), &from) != 1) return std::nullopt;
+  return static_cast<long long>(timegm(&from));
+}
+
 }  // namespace
+
+std::string ClockHint(const std::string& error, std::optional<long long> validFrom) {
+  // OpenSSL's own words for X509_V_ERR_CERT_NOT_YET_VALID, whichever side checked.
+  if (error.find("certificate is not yet valid") == std::string::npos) return {};
+  return std::string(": the server's certificate is valid ") +
+         (validFrom ? "from " + UtcText(static_cast<std::time_t>(*validFrom)) : "from a later time") +
+         ", and this machine's clock says " + UtcText(std::time(nullptr)) + ": is the clock set?";
+}
 
 TrustLocations SystemTrust() {
   TrustLocations trust{FromEnvironment(X509_get_default_cert_file_env(), X509_get_default_cert_file()),
@@ -67,7 +90,8 @@ int TlsPeerCheck::Check(void* libraryTls, unsigned /*flags*/) {
     return 1;
   }
   if (const long chain = SSL_get_verify_result(ssl); chain != X509_V_OK) {
-    self->failure_ = std::string("TLS/SSL error: ") + X509_verify_cert_error_string(chain);
+    const std::string error = X509_verify_cert_error_string(chain);
+    self->failure_ = "TLS/SSL error: " + error + ClockHint(error, ValidFrom(certificate));
     return 1;
   }
   // A socket's "localhost" is checked as the name it is.

@@ -4,6 +4,7 @@
 // chain.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ClientLibrary.h"
@@ -16,6 +17,12 @@ struct TrustLocations {
   std::string dir;
 };
 TrustLocations SystemTrust();
+
+// What a refused certificate's error adds when it says the certificate is not valid yet: a board
+// without a clock of its own boots at an old time until the network sets it. Names this machine's
+// time and, when known, the certificate's first valid moment (seconds since 1970); empty for any
+// other error.
+std::string ClockHint(const std::string& error, std::optional<long long> validFrom = std::nullopt);
 
 // For the connects made on this thread while it lives: the library hands each handshake's check
 // to it instead of its own.

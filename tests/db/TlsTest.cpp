@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "TempFolder.h"
 #include "TestServer.h"
@@ -154,4 +158,55 @@ TEST_F(Tls, OffIsAPlainConnectionWhereTheServerAllowsOne) {
   encryptedOnly_ = std::make_unique<testserver::SecureTransportRequired>();
   EXPECT_EQ(plain.error, "");
   EXPECT_EQ(plain.encryption, "");
+}
+
+namespace {
+
+// For as long as it lives, the private server shows a certificate from its own authority whose
+// validity begins `seconds` from now, as a board whose clock is behind sees every certificate.
+class ServerCertificateFrom {
+ public:
+  ServerCertificateFrom(const std::string& folder, int seconds) : server_(testserver::TlsFolder()), folder_(folder) {
+    char start[32];
+    const std::time_t from = std::time(nullptr) + seconds;
+    std::tm utc{};
+    std::strftime(start, sizeof start, "%Y%m%d%H%M%SZ", gmtime_r(&from, &utc));
+    Shell("cd '" + folder_ +
+          "' && : >index.txt && echo 1000 >serial && printf '%s\\n' '[ca]' 'default_ca=own' '[own]' 'dir=.' "
+          "'database=index.txt' 'new_certs_dir=.' 'serial=serial' 'policy=any' 'default_md=sha256' '[any]' "
+          "'commonName=supplied' >ca.cnf && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' >san.ext && "
+          "openssl ca -batch -notext -config ca.cnf -cert '" + server_ + "/ca.pem' -keyfile '" + server_ +
+          "/ca.key' -in '" + server_ + "/server.csr' -extfile san.ext -startdate " + start +
+          " -enddate 20361231000000Z -out later.pem 2>/dev/null && cp '" + server_ + "/server.pem' shown.pem && cp later.pem '" +
+          server_ + "/server.pem'");
+    testserver::Sql("FLUSH SSL");
+  }
+  ~ServerCertificateFrom() {
+    std::error_code ignored;
+    std::filesystem::copy_file(folder_ + "/shown.pem", server_ + "/server.pem",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    testserver::Sql("FLUSH SSL");
+  }
+  ServerCertificateFrom(const ServerCertificateFrom&) = delete;
+  ServerCertificateFrom& operator=(const ServerCertificateFrom&) = delete;
+
+ private:
+  std::string server_, folder_;
+};
+
+}  // namespace
+
+TEST_F(Tls, ACertificateNotValidYetAsksWhetherTheClockIsSetAndConnectsOnceItIs) {
+  const TempFolder folder;
+  const std::time_t start = std::time(nullptr);
+  const ServerCertificateFrom later(folder.path().string(), 4);
+  const TlsOptions verify{TlsMode::Verify, ServerCA(), "", ""};
+  const std::string early = Connect("127.0.0.1", "cifrado", verify).error;
+  EXPECT_NE(early.find("certificate is not yet valid: the server's certificate is valid from "), std::string::npos)
+      << early;
+  EXPECT_NE(early.find(", and this machine's clock says "), std::string::npos) << early;
+  EXPECT_NE(early.find(": is the clock set?"), std::string::npos) << early;
+
+  std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(start + 6));
+  EXPECT_EQ(Connect("127.0.0.1", "cifrado", verify).error, "") << "the clock has caught up with the certificate";
 }
