@@ -10,6 +10,8 @@
 #     while a refresh waits on a locked table (result success, no SIGKILL);
 #   - painel-check run as root checks as the service's user;
 #   - kill -9 and a frozen panel (kill -STOP, caught by the watchdog): restarted;
+#   - a compositor that cannot start, for a minute: the restarts and journal lines counted (with
+#     systemd 254 or later, bounded by the growing delay), and the panel back soon after;
 #   - the X11 unit, with Xvfb standing in for the X server;
 #   - booted before its database: no restart loop, and the orders shown soon after the database is up;
 #   - the site's choice of unit survives a reinstallation, a removal, and an upgrade from a version
@@ -290,6 +292,38 @@ if poll 90 restarted; then
     fail "a frozen panel was restarted only after $took s"
 else
   fail "a frozen panel was not restarted within 90 s"
+fi
+
+say "a compositor that cannot start, for a minute: a stand-in that exits at once"
+inside systemctl start painel.service
+poll 20 shows_orders || fail "painel did not come back after a start"
+nostart=$machine/etc/systemd/system/painel.service.d/nostart.conf
+printf '[Service]\nExecStart=\nExecStart=/bin/false\n' >"$nostart"
+inside systemctl daemon-reload
+restarts0=$(inside systemctl show -P NRestarts painel.service)
+lines0=$(journal painel.service | wc -l)
+inside pkill -9 -x -u painel painel
+sleep 60
+restarts=$(($(inside systemctl show -P NRestarts painel.service) - restarts0))
+lines=$(($(journal painel.service | wc -l) - lines0))
+echo "measured: a compositor that cannot start: $restarts restarts and $lines journal lines in a minute ($((restarts * 60)) and $((lines * 60)) an hour)"
+if grep -q '^RestartMaxDelaySec=6' "$machine/usr/lib/systemd/system/painel.service"; then
+  # Every 6 s at most once the delay has grown: 10 a minute, and a few more while it grows.
+  [ "$restarts" -le 13 ] && pass "a compositor that cannot start: $restarts restarts in a minute (the delay grows to 6 s)" ||
+    fail "a compositor that cannot start: $restarts restarts in a minute"
+fi
+rm -f "$nostart"
+inside systemctl daemon-reload
+t0=$(now_ms)
+# Back: the window shown (READY=1 makes the unit active); its first refresh follows within a tick.
+panel_up() { [ "$(inside systemctl show -P ActiveState painel.service)" = active ] && [ -n "$(panel_pid)" ]; }
+if poll 20 panel_up; then
+  took=$(($(now_ms) - t0))
+  echo "measured: the panel back $took ms after the compositor could start again"
+  [ "$took" -le 10000 ] && pass "the panel is back $took ms after the compositor can start again" ||
+    fail "the panel was back only $took ms after the compositor could start again"
+else
+  fail "the panel did not come back within 20 s of the compositor being able to start"
 fi
 
 say "systemctl stop while a refresh waits on a locked table"
