@@ -48,17 +48,21 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/painel/docs 
         FILES_MATCHING PATTERN "*.md" PATTERN "man" EXCLUDE)
 
 # The units' growing delay between restarts needs systemd 254 (Debian 13); older ones would warn
-# of unknown keys, so there the lines are left commented out. The package is built on its release.
+# of unknown keys, so there the lines are left commented out and the delay is fixed at the longest.
+# The package is built on its release.
 execute_process(COMMAND systemctl --version OUTPUT_VARIABLE systemd_version ERROR_QUIET)
 set(PAINEL_SYSTEMD_254 "#")
+set(PAINEL_RESTART_SEC 6)
 if(systemd_version MATCHES "^systemd ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 254)
   set(PAINEL_SYSTEMD_254 "")
+  set(PAINEL_RESTART_SEC 2)
 endif()
 
 # Written at install time, when the prefix is known even if it was changed with --prefix: the
 # links, and the kiosk files, which name the programs by their installed paths.
 set(painel_install_code "
   set(PAINEL_SYSTEMD_254 \"${PAINEL_SYSTEMD_254}\")
+  set(PAINEL_RESTART_SEC \"${PAINEL_RESTART_SEC}\")
   set(painel_packaging_dir \"${CMAKE_CURRENT_LIST_DIR}\")
   set(painel_stage_dir \"${CMAKE_BINARY_DIR}/packaging/kiosk\")
   set(painel_program_dir \"${PAINEL_PROGRAM_DIR}\")")

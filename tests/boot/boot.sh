@@ -10,8 +10,8 @@
 #     while a refresh waits on a locked table (result success, no SIGKILL);
 #   - painel-check run as root checks as the service's user;
 #   - kill -9 and a frozen panel (kill -STOP, caught by the watchdog): restarted;
-#   - a compositor that cannot start, for a minute: the restarts and journal lines counted (with
-#     systemd 254 or later, bounded by the growing delay), and the panel back soon after;
+#   - a compositor that cannot start, for a minute: the restarts and journal lines counted and
+#     bounded, and the panel back within 10 s of its end;
 #   - the X11 unit, with Xvfb standing in for the X server;
 #   - booted before its database: no restart loop, and the orders shown soon after the database is up;
 #   - the site's choice of unit survives a reinstallation, a removal, and an upgrade from a version
@@ -307,11 +307,9 @@ sleep 60
 restarts=$(($(inside systemctl show -P NRestarts painel.service) - restarts0))
 lines=$(($(journal painel.service | wc -l) - lines0))
 echo "measured: a compositor that cannot start: $restarts restarts and $lines journal lines in a minute ($((restarts * 60)) and $((lines * 60)) an hour)"
-if grep -q '^RestartMaxDelaySec=6' "$machine/usr/lib/systemd/system/painel.service"; then
-  # Every 6 s at most once the delay has grown: 10 a minute, and a few more while it grows.
-  [ "$restarts" -le 13 ] && pass "a compositor that cannot start: $restarts restarts in a minute (the delay grows to 6 s)" ||
-    fail "a compositor that cannot start: $restarts restarts in a minute"
-fi
+# Every 6 s at most (with systemd 254 once the delay has grown): 10 a minute, a few more while it grows.
+[ "$restarts" -le 13 ] && pass "a compositor that cannot start: $restarts restarts in a minute" ||
+  fail "a compositor that cannot start: $restarts restarts in a minute, more than 13"
 rm -f "$nostart"
 inside systemctl daemon-reload
 t0=$(now_ms)

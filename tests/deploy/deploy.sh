@@ -134,11 +134,18 @@ systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/p
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/usr/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
-for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always RestartSec=2 \
+for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
             Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/etc/painel; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
+# The delay between restarts: growing from 2 s to 6 s where systemd can (254 and later), else 6 s.
+if grep -qx 'RestartSteps=2' "$unit"; then
+  grep -qx 'RestartSec=2' "$unit" && grep -qx 'RestartMaxDelaySec=6' "$unit" ||
+    fail "painel.service: a growing restart delay, but not from 2 s to 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
+else
+  grep -qx 'RestartSec=6' "$unit" || fail "painel.service: a fixed restart delay other than 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
+fi
 
 # --- 2. the units -------------------------------------------------------------------------------
 if command -v systemd-analyze >/dev/null 2>&1; then
