@@ -6,6 +6,8 @@
 #include "Application.h"
 #include "NewOrderCue.h"
 #include "OptionalSettings.h"
+#include "ScreenPower.h"
+#include "ShopHours.h"
 #include "SitePicture.h"
 #include "dmDados.h"
 
@@ -74,6 +76,9 @@ TfrmSenha::TfrmSenha()
   const NewOrderCue::Settings cue{std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice};
   if (cue.On()) Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, color, cue);
   SetOnScreenChange([this, picture = options.Picture](QScreen* screen) { FollowScreen(screen, picture); });
+  if (!options.Hours.empty())
+    Hours = ReadShopHours(options.Hours, {[this](const std::string& opensAt) { ShopClosed(opensAt); },
+                                          [this] { ShopOpened(); }});
 }
 
 TfrmSenha::~TfrmSenha() = default;
@@ -102,6 +107,20 @@ void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
   // The fitted picture is decoded at the size the screen draws it.
   if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
   log.ScreenFilled(screen->size().width(), screen->size().height());
+}
+
+void TfrmSenha::ShopClosed(const std::string& opensAt) {
+  Timer2.SetEnabled(false);
+  SetDark(true);
+  Dados->Watch.Log().Closed(opensAt, PowerScreenDown());
+}
+
+void TfrmSenha::ShopOpened() {
+  PowerScreenUp();
+  SetDark(false);
+  Dados->Watch.Log().Opened();
+  Timer2.SetEnabled(true);
+  Timer2.TickNow();
 }
 
 void TfrmSenha::FormKeyPress(TForm* /*Sender*/, char& Key) {

@@ -13,6 +13,7 @@
 
 class NewOrderCue;
 class QScreen;
+class ShopHours;
 
 class TfrmSenha : public TForm {
  public:
@@ -33,6 +34,8 @@ class TfrmSenha : public TForm {
   TTimer Timer2;
   // [Display] Highlight and [Sound] Chime: made only when one of them is on.
   std::unique_ptr<NewOrderCue> Cue;
+  // [Display] Hours: made only when the key is given.
+  std::unique_ptr<ShopHours> Hours;
 
   void FormKeyPress(TForm* Sender, char& Key) override;
   void FormClose(TForm* Sender, TCloseAction& Action) override;
@@ -46,6 +49,9 @@ class TfrmSenha : public TForm {
   void TakeSitePicture(const std::string& path);
   // The screen changed: the panel is laid out again as at start, for the screen now there.
   void FollowScreen(QScreen* screen, const std::string& sitePicture);
+  // [Display] Hours: outside them the screen off and no refresh; at the opening time a refresh at once.
+  void ShopClosed(const std::string& opensAt);
+  void ShopOpened();
 };
 
 extern TfrmSenha* frmSenha;

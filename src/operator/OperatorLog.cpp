@@ -136,6 +136,17 @@ void OperatorLog::ScreenFilled(int width, int height) {
   Status(state_);
 }
 
+void OperatorLog::Closed(const std::string& opensAt, bool screenPoweredDown) {
+  Line(std::string("closed until ") + opensAt + ": the screen " + (screenPoweredDown ? "powered down" : "black") +
+       ", no refreshes");
+  Status("closed until " + opensAt);
+}
+
+void OperatorLog::Opened() {
+  Line("open: the screen on, refreshing");
+  Status("open");
+}
+
 void OperatorLog::Ending() {
   if (state_.empty()) return;  // nothing was started
   Line("ending");

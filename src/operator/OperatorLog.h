@@ -54,6 +54,9 @@ class OperatorLog {
   void ScreenGone();
   // The panel fills a screen of `width` x `height` pixels again, or at a new size.
   void ScreenFilled(int width, int height);
+  // Outside the opening hours: the screen off and the database left alone until `opensAt`.
+  void Closed(const std::string& opensAt, bool screenPoweredDown);
+  void Opened();
   void Ending();
 
  private:

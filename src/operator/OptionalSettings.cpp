@@ -45,6 +45,8 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
     WriteLog("[Display] Rotate=" + rotate + " is not a turn of 0, 90, 180 or 270 degrees: not turned");
   }
 
+  settings.Hours = ini.ReadString("Display", "Hours", "");
+
   const std::string voice = ini.ReadString("Sound", "Voice", "");
   if (SameText(voice, "on")) {
     settings.Voice = true;

@@ -20,6 +20,7 @@ struct OptionalSettings {
   std::string Picture;       // "": the built-in picture; else the path of a JPEG or PNG file
   std::optional<std::uint32_t> Color;  // the form's colour as 0xRRGGBB; none: the design's
   int RotateDegrees = 0;               // 0, 90, 180 or 270: the panel turned clockwise on the screen
+  std::string Hours;                   // "": open at all hours; else the opening hours as written
 
   static constexpr int MostHighlightSeconds = 60;
 };

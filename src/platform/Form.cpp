@@ -40,6 +40,12 @@ void TForm::SetColor(QColor color) {
   update();
 }
 
+void TForm::SetDark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  update();
+}
+
 TForm::TForm(QSize clientSize, QColor color) : color_(color) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -147,6 +153,10 @@ void TForm::ApplyAnchorRules() {
 void TForm::paintEvent(QPaintEvent* event) {
   if (!painted_) TraceStartup("first paint begins");
   QPainter painter(this);
+  if (dark_) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
   painter.fillRect(event->rect(), color_);
   painter.setTransform(view_);
   // A fitted composition ends at its edges, as the window would at that size.

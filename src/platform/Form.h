@@ -24,6 +24,9 @@ class TForm : public QWidget, public TComponent {
   QWidget* Window() override { return this; }
   // The colour around and behind the controls; a change repaints the form.
   void SetColor(QColor color);
+  // A dark form is all black, its controls not drawn: a screen that cannot be powered down shows
+  // nothing.
+  void SetDark(bool dark);
   void DoCreate() override { FormCreate(this); }
 
   // The client size that the controls are laid out for: the window's, or a fitted composition's.
@@ -91,6 +94,7 @@ class TForm : public QWidget, public TComponent {
   void PlaceOn(const QScreen& screen);
 
   QColor color_;
+  bool dark_ = false;
   bool painted_ = false;
   std::vector<TGraphicControl*> controls_;
   std::vector<AnchorRule> rules_;

@@ -37,8 +37,16 @@ void TTimer::UpdateTimer() {
   if (timerId_ == 0) throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
 }
 
+void TTimer::TickNow() {
+  QMetaObject::invokeMethod(this, [this] { if (timerId_ != 0) Tick(); }, Qt::QueuedConnection);
+}
+
 void TTimer::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timerId_ || inHandler_ || (Application && Application->Terminating())) return;
+  if (event->timerId() == timerId_) Tick();
+}
+
+void TTimer::Tick() {
+  if (inHandler_ || (Application && Application->Terminating())) return;
   inHandler_ = true;
   try {
     onTimer_(this);

@@ -17,12 +17,15 @@ class TTimer : public QObject {
   void SetInterval(int interval);
   void SetEnabled(bool enabled);
   void SetOnTimer(std::function<void(TTimer*)> handler);
+  // A tick as soon as the program is idle, as if the interval had passed, when the timer runs.
+  void TickNow();
 
  protected:
   void timerEvent(QTimerEvent* event) override;
 
  private:
   void UpdateTimer();
+  void Tick();
 
   int interval_ = 1000;
   bool enabled_ = true;

@@ -1,0 +1,56 @@
+#include "ShopHours.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "Log.h"
+
+namespace {
+
+OpeningHours::Moment LocalMoment(std::time_t time, int& second) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  second = local.tm_sec;
+  return {(local.tm_wday + 6) % 7, local.tm_hour * 60 + local.tm_min};
+}
+
+}  // namespace
+
+ShopHours::ShopHours(OpeningHours hours, Panel panel, Clock clock, std::chrono::milliseconds longestWait)
+    : hours_(std::move(hours)), panel_(std::move(panel)), clock_(std::move(clock)), longestWait_(longestWait) {
+  next_.setSingleShot(true);
+  next_.setTimerType(Qt::PreciseTimer);
+  connect(&next_, &QTimer::timeout, this, [this] { Look(); });
+  Look();
+}
+
+void ShopHours::Look() {
+  int second = 0;
+  const OpeningHours::Moment now = LocalMoment(clock_(), second);
+  const bool open = hours_.OpenAt(now);
+  if (open != open_) {
+    open_ = open;
+    if (open) {
+      panel_.open();
+    } else {
+      panel_.close(hours_.NextOpeningText(now));
+    }
+  }
+  // The refreshes that would tell the watchdog are off while closed.
+  if (!open && Application) Application->TimerTicked();
+
+  std::chrono::milliseconds wait = longestWait_;
+  if (const auto minutes = hours_.MinutesToChange(now))
+    wait = std::min(wait, std::chrono::milliseconds((*minutes * 60 - second) * 1000LL));
+  next_.start(std::max(wait, std::chrono::milliseconds(100)));
+}
+
+std::unique_ptr<ShopHours> ReadShopHours(const std::string& text, ShopHours::Panel panel) {
+  std::string error;
+  auto hours = OpeningHours::Parse(text, error);
+  if (!hours) {
+    WriteLog("[Display] Hours=" + text + " cannot be read (" + error + "): the panel is on at all hours");
+    return nullptr;
+  }
+  return std::make_unique<ShopHours>(std::move(*hours), std::move(panel));
+}

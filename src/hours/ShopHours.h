@@ -1,0 +1,43 @@
+// [Display] Hours at run time: outside the opening hours the panel is told to close (the screen
+// off, the database left alone) and at the opening time to open again. The local clock is looked
+// at when the next change is due and at least every few seconds besides, so that a clock set late
+// (a board without a clock of its own, set by the network after boot) is followed; while closed,
+// each look also tells the service manager that the program is alive.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "OpeningHours.h"
+
+class ShopHours : public QObject {
+ public:
+  struct Panel {
+    std::function<void(const std::string& opensAt)> close;  // "10:00", "Sat 11:00"
+    std::function<void()> open;
+  };
+  using Clock = std::function<std::time_t()>;
+
+  // Tells `panel` at once when the shop is closed now (it starts open), then at every change.
+  ShopHours(OpeningHours hours, Panel panel, Clock clock = [] { return std::time(nullptr); },
+            std::chrono::milliseconds longestWait = std::chrono::seconds(15));
+
+ private:
+  void Look();
+
+  OpeningHours hours_;
+  Panel panel_;
+  Clock clock_;
+  std::chrono::milliseconds longestWait_;
+  QTimer next_;
+  bool open_ = true;
+};
+
+// The hours of `text` ([Display] Hours) for `panel`; none, with the value named in the log, when
+// the text cannot be understood.
+std::unique_ptr<ShopHours> ReadShopHours(const std::string& text, ShopHours::Panel panel);

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# [Display] Hours: outside the opening hours the panel powers the screen down (the X server's DPMS,
+# where it has it: Xvfb has not) and draws nothing, sends no statement to the database, says "closed until ..." in its status
+# line and keeps telling the service manager that it is alive; at the opening time it wakes the
+# screen and refreshes at once. Local time: the hours are written from this machine's clock.
+source "$(dirname "$0")/lib.sh"
+
+command -v xset >/dev/null || e2e_skip "xset is not installed"
+
+db=E2E_hours
+make_db "$db"
+user=e2e_hours
+sql -e "DROP USER IF EXISTS '$user'@'localhost'; CREATE USER '$user'@'localhost';
+  GRANT SELECT ON $db.* TO '$user'@'localhost';
+  INSERT INTO $db.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('22', NOW() - INTERVAL 1 MINUTE, 'TELA');
+  SET GLOBAL userstat = ON;" || die "cannot prepare $db"
+at_exit sql -e "\"DROP USER IF EXISTS '$user'@'localhost'; SET GLOBAL userstat = OFF\""
+
+# statements: what the panel's user has sent the server, by kind.
+statements() {
+  sql_value "SELECT CONCAT(SELECT_COMMANDS, ' ', UPDATE_COMMANDS, ' ', OTHER_COMMANDS)
+    FROM information_schema.USER_STATISTICS WHERE USER = '$user'"
+}
+# clock MINUTES: this machine's local time MINUTES from now, as HH:MM.
+clock() { date -d "+$1 minutes" +%H:%M; }
+monitor() { xset q 2>/dev/null | sed -n 's/^ *Monitor is \(.*\)$/\1/p'; }
+dpms() { xset q 2>/dev/null | sed -n 's/^ *DPMS is \(.*\)$/\1/p'; }
+
+start_x 1024x768
+listen_notify
+# Opens at the turn of the next minute, or of the one after when this one is nearly over, so that
+# the panel surely starts closed.
+opens=$(clock 1)
+[ "$(date +%-S)" -lt 45 ] || opens=$(clock 2)
+program=$(install_panel closed "$db" localhost "$user")
+printf '[Display]\nHours=%s-%s\n' "$opens" "$(clock 150)" >>"$(dirname "$program")/painel.ini"
+start_panel "$program"
+poll 10 panel_window >/dev/null || die "no panel window within 10 s"
+panel=$(panel_window)
+
+poll 10 grep -qF "STATUS=closed until $opens" "$NOTIFY_LOG" && pass "the status line says: closed until $opens" ||
+  fail "status: $(grep STATUS "$NOTIFY_LOG" | tail -n 1)"
+if [ -n "$(dpms)" ]; then
+  expect "the X server's DPMS: the monitor is off" Off "$(monitor)"
+  screen_off="powered down"
+else
+  echo "# this X server has no DPMS (Xvfb): the panel can only go black"
+  screen_off=black
+fi
+logged "$program" "closed until $opens: the screen $screen_off, no refreshes" &&
+  pass "the log says: closed until $opens, the screen $screen_off" ||
+  fail "the log: $(tail -n 2 "$(dirname "$program")/output.log" | tr '\n' ' ')"
+shot=$(screenshot closed)
+expect "nothing drawn while closed" "000000 000000 000000" "$(pixel "$shot" 10 10) $(pixel "$shot" 512 200) $(pixel "$shot" 1000 700)"
+
+before=$(statements)
+sleep 8
+expect "no statement to the database in 8 s while closed" "$before" "$(statements)"
+
+# The opening, at the turn of the minute.
+opened() { logged "$program" "open: the screen on, refreshing"; }
+if poll 150 opened; then
+  opened_at=$(now_ms)
+  pass "open at $opens"
+  [ "$screen_off" = black ] ||
+    expect "the X server's DPMS: the monitor is on again, and DPMS off as the kiosk runs it" "On Disabled" "$(monitor) $(dpms)"
+  if wait_cells 5 "d2 ---- ---- ----"; then
+    pass "the orders shown $(($(now_ms) - opened_at)) ms after the opening (a refresh at once, not at the next tick)"
+  else
+    fail "after the opening the cells show $CELLS"
+  fi
+else
+  fail "not open by $opens: $(tail -n 2 "$(dirname "$program")/output.log" | tr '\n' ' ')"
+fi
+gap=$(longest_watchdog_gap)
+[ "$gap" -le 16 ] && pass "while closed the service manager still heard that it was alive (longest gap $gap s)" ||
+  fail "WATCHDOG=1 messages $gap s apart"
+running "$PANEL_PID" && pass "the same process throughout" || fail "the program ended"
+key_to "$panel" Escape
+wait_exit "$PANEL_PID" 10 || die "the program still runs 10 s after Esc"
+expect "Esc ends it with exit code 0" 0 "$EXIT_CODE"
+
+finish
