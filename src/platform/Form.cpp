@@ -55,23 +55,21 @@ TForm::TForm(QSize clientSize, QColor color) : color_(color) {
 }
 
 void TForm::SetWidth(int width) {
-  if (composition_) {
-    composition_->setWidth(width);
-  } else {
-    QSize client = LayoutClient();
-    client.setWidth(width);
-    resize(Upright(client));
-  }
-  UpdateView();
-  ApplyAnchorRules();
+  QSize client = LayoutClient();
+  client.setWidth(width);
+  SetClient(client);
 }
 
 void TForm::SetHeight(int height) {
+  QSize client = LayoutClient();
+  client.setHeight(height);
+  SetClient(client);
+}
+
+void TForm::SetClient(QSize client) {
   if (composition_) {
-    composition_->setHeight(height);
+    *composition_ = client;
   } else {
-    QSize client = LayoutClient();
-    client.setHeight(height);
     resize(Upright(client));
   }
   UpdateView();

@@ -86,6 +86,7 @@ class TForm : public QWidget, public TComponent {
     QRect reference;
   };
   void ApplyAnchorRules();
+  void SetClient(QSize client);
   // A size in the window's coordinates as the upright layout sees it, and back.
   QSize Upright(QSize size) const { return turns_ % 2 ? size.transposed() : size; }
   QSize LayoutClient() const { return composition_ ? *composition_ : Upright(size()); }
