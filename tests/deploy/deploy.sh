@@ -147,6 +147,14 @@ else
   grep -qx 'RestartSec=6' "$unit" || fail "painel.service: a fixed restart delay other than 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
 fi
 
+# Nothing in the stack blanks the screen by itself: the console's blanking off before cage starts,
+# the X server started without its screen saver and DPMS, and the X session saying so again.
+grep -qF "setterm --term linux --blank 0 --powerdown 0" "$unit" || fail "painel.service does not turn the console's blanking off"
+grep -q '^ExecStart=/usr/bin/xinit .* -s 0 -dpms$' "$work/deb/usr/lib/systemd/system/painel-xorg.service" ||
+  fail "painel-xorg.service starts the X server with its screen saver or DPMS on"
+grep -qx '  xset s off s noblank -dpms' "$work/deb/usr/lib/painel/painel-xsession" ||
+  fail "the X session does not turn the screen saver and DPMS off"
+
 # --- 2. the units -------------------------------------------------------------------------------
 if command -v systemd-analyze >/dev/null 2>&1; then
   mkdir "$work/units"
