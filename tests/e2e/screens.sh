@@ -151,7 +151,7 @@ sway_do() { swaymsg "$@" >/dev/null; }
 # outputs: the active outputs as NAME:WIDTHxHEIGHT, in sway's order.
 outputs() {
   swaymsg -r -t get_outputs | python3 -c 'import json, sys
-print(" ".join(f"{o[\"name\"]}:{o[\"rect\"][\"width\"]}x{o[\"rect\"][\"height\"]}" for o in json.load(sys.stdin) if o["active"]))'
+print(" ".join("%s:%dx%d" % (o["name"], o["rect"]["width"], o["rect"]["height"]) for o in json.load(sys.stdin) if o["active"]))'
 }
 
 program=$(panel_with wayland Layout=fit)
@@ -162,7 +162,8 @@ e2e_pids+=("$PANEL_PID")
 # w_fills OUTPUT SIZE: the output's screenshot is SIZE and shows the fitted panel's orders.
 w_fills() {
   local shot=$e2e_tmp/w-$1-$2.png
-  grim -o "$1" "$shot" 2>/dev/null || return 1
+  # grim waits for a frame, which an output that is just coming up may not give at once.
+  timeout 10 grim -o "$1" "$shot" 2>/dev/null || return 1
   [ "$(identify -format '%wx%h' "$shot")" = "$2" ] || return 1
   CELLS=$(fitted_cells "$shot")
   [ "$CELLS" = "d2 d3 d4 ----" ]
@@ -191,7 +192,7 @@ w_change "the output back to normal at 1280x720" HEADLESS-1 1280x720 output HEAD
 if dpkg --compare-versions "$sway_version" ge 1.8; then
   sway_do create_output
   poll 10 eval '[ "$(outputs | wc -w)" = 2 ]' || fail "sway made no second output: $(outputs)"
-  second=$(outputs | tr ' ' '\n' | sed -n 2p | cut -d: -f1)
+  second=$(outputs | tr ' ' '\n' | cut -d: -f1 | grep -vx HEADLESS-1)
   w_change "the panel's output disabled: it fills the other one" "$second" 1920x1080 output HEADLESS-1 disable
   sway_do output "$second" disable
   poll 10 logged "$program" "the screen went away" && pass "no output at all: the log says so" ||
