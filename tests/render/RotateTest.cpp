@@ -3,23 +3,12 @@
 #include <QImage>
 #include <QTransform>
 #include <cstdlib>
-#include <filesystem>
 
-#include "Files.h"
+#include "DisplaySetting.h"
 #include "TestApplication.h"
-#include "dmDados.h"
 #include "prjTarvola.h"
 
 namespace {
-
-// A [Display] section in the settings file beside the tests, for as long as the object lives.
-class DisplaySetting {
- public:
-  explicit DisplaySetting(const std::string& lines) { WriteWholeFile(SettingsPath(), "[Display]\r\n" + lines); }
-  ~DisplaySetting() { std::filesystem::remove(SettingsPath()); }
-  DisplaySetting(const DisplaySetting&) = delete;
-  DisplaySetting& operator=(const DisplaySetting&) = delete;
-};
 
 // The panel on a screen of `screen`, with numbers in its cells, grabbed whole.
 QImage PanelOn(QSize screen, const std::string& settings) {

@@ -7,21 +7,13 @@
 #include <filesystem>
 
 #include "ConnectionSettings.h"
+#include "DisplaySetting.h"
 #include "Files.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
 
 namespace {
-
-// [Display] settings in the settings file beside the tests, for as long as the object lives.
-class DisplaySetting {
- public:
-  explicit DisplaySetting(const std::string& lines) { WriteWholeFile(SettingsPath(), "[Display]\r\n" + lines); }
-  ~DisplaySetting() { std::filesystem::remove(SettingsPath()); }
-  DisplaySetting(const DisplaySetting&) = delete;
-  DisplaySetting& operator=(const DisplaySetting&) = delete;
-};
 
 struct Panel {
   explicit Panel(QSize screen) : application(screen) {
