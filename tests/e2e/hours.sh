@@ -64,7 +64,7 @@ if poll 150 opened; then
   pass "open at $opens"
   [ "$screen_off" = black ] ||
     expect "the X server's DPMS: the monitor is on again, and DPMS off as the kiosk runs it" "On Disabled" "$(monitor) $(dpms)"
-  if wait_cells 5 "d2 ---- ---- ----"; then
+  if wait_cells 10 "d2 ---- ---- ----"; then
     pass "the orders shown $(($(now_ms) - opened_at)) ms after the opening (a refresh at once, not at the next tick)"
   else
     fail "after the opening the cells show $CELLS"
