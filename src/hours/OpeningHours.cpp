@@ -15,12 +15,17 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The settings file's text is Windows-1252: bytes above 127 are no weekday's, and never negative here.
+int Lower(char c) {
+  return std::tolower(static_cast<unsigned char>(c));
+}
+
 std::optional<int> Day(const std::string& name) {
   if (name.size() != 3) return std::nullopt;
   for (int day = 0; day < 7; ++day) {
     const std::string known = DayNames[day];
     bool same = true;
-    for (int i = 0; i < 3; ++i) same = same && std::tolower(name[i]) == std::tolower(known[i]);
+    for (int i = 0; i < 3; ++i) same = same && Lower(name[i]) == Lower(known[i]);
     if (same) return day;
   }
   return std::nullopt;

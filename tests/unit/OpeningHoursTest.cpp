@@ -33,6 +33,7 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
       {"10:00-25:00", "is not a range of times"},
       {"10:60-22:00", "is not a range of times"},
       {"Seg-Sex 10:00-22:00", "'Seg-Sex' is not a weekday"},
+      {"S\xE1" "b 10:00-12:00", "is not a weekday"},
       {"Mon-Fri", "'Mon-Fri' is not a range of times"},
   };
   for (const auto& c : cases) {
