@@ -8,6 +8,7 @@
 #   <prefix>/share/doc/painel/   copyright, changelog, the README and its pages
 #   <prefix>/share/xsessions/    painel.desktop, the panel as a display manager's session
 #   /usr/lib/systemd/system/     the units (component "system": in the package, or on request)
+#   /usr/lib/udev/rules.d/       the HDMI-CEC devices for the console's user (component "system")
 # The package's prefix is /usr and its sysconfdir /etc; `cmake --install` defaults to /usr/local.
 
 set(PAINEL_PROGRAM_DIR lib/painel)
@@ -76,7 +77,8 @@ install(CODE "${painel_install_code}
 install(CODE "${painel_install_code}
   set(painel_kiosk_files
       systemd/painel.service.in /usr/lib/systemd/system
-      systemd/painel-xorg.service.in /usr/lib/systemd/system)
+      systemd/painel-xorg.service.in /usr/lib/systemd/system
+      udev/70-painel-cec.rules /usr/lib/udev/rules.d)
   include(\"${CMAKE_CURRENT_LIST_DIR}/InstallKioskFiles.cmake\")" COMPONENT system EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

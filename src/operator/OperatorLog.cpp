@@ -136,9 +136,9 @@ void OperatorLog::ScreenFilled(int width, int height) {
   Status(state_);
 }
 
-void OperatorLog::Closed(const std::string& opensAt, bool screenPoweredDown) {
-  Line(std::string("closed until ") + opensAt + ": the screen " + (screenPoweredDown ? "powered down" : "black") +
-       ", no refreshes");
+void OperatorLog::Closed(const std::string& opensAt, const std::string& poweredDownBy) {
+  Line("closed until " + opensAt + ": the screen " +
+       (poweredDownBy.empty() ? std::string("black") : "powered down through " + poweredDownBy) + ", no refreshes");
   Status("closed until " + opensAt);
 }
 

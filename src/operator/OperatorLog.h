@@ -55,7 +55,7 @@ class OperatorLog {
   // The panel fills a screen of `width` x `height` pixels again, or at a new size.
   void ScreenFilled(int width, int height);
   // Outside the opening hours: the screen off and the database left alone until `opensAt`.
-  void Closed(const std::string& opensAt, bool screenPoweredDown);
+  void Closed(const std::string& opensAt, const std::string& poweredDownBy);
   void Opened();
   void Ending();
 

@@ -1,41 +1,21 @@
 #include "ScreenPower.h"
 
-#include <QGuiApplication>
-#include <QProcess>
-#include <QStringList>
-#include <optional>
+#include "ScreenPowerPaths.h"
 
-namespace {
-
-// What xset printed, or none when it could not run or failed.
-std::optional<QString> Xset(const QStringList& arguments) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  QProcess xset;
-  xset.start(QStringLiteral("xset"), arguments);
-  // A local X server answers at once; a bound keeps a wedged one from freezing the panel.
-  if (!xset.waitForFinished(3000)) {
-    xset.kill();
-    xset.waitForFinished(1000);
-    return std::nullopt;
-  }
-  if (xset.exitStatus() != QProcess::NormalExit || xset.exitCode() != 0) return std::nullopt;
-  return QString::fromLocal8Bit(xset.readAllStandardOutput());
-}
-
-// xset says nothing of a server without DPMS (Xvfb has none) but goes on, so the state is read back.
-bool MonitorIs(const char* state) {
-  const auto query = Xset({QStringLiteral("q")});
-  return query && query->contains(QStringLiteral("Monitor is ") + QLatin1String(state));
-}
-
-}  // namespace
-
-bool PowerScreenDown() {
-  return Xset({QStringLiteral("+dpms"), QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")}) &&
-         MonitorIs("Off");
+std::string PowerScreenDown() {
+  std::string how;
+  const auto add = [&how](bool done, const char* way) {
+    if (done) how += (how.empty() ? "" : " and ") + std::string(way);
+  };
+  add(screen_power::XDpms(false), "the X server's DPMS");
+  add(screen_power::WaylandOutputs(false), "the compositor");
+  add(screen_power::CecTelevision(false), "HDMI-CEC standby");
+  return how;
 }
 
 void PowerScreenUp() {
-  Xset({QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("on")});
-  Xset({QStringLiteral("-dpms")});
+  // The TV first: it takes seconds to wake, while the window system answers at once.
+  screen_power::CecTelevision(true);
+  screen_power::XDpms(true);
+  screen_power::WaylandOutputs(true);
 }

@@ -1,9 +1,11 @@
-// Powers the screen down and up again through the window system, where it offers that: the X
-// server's DPMS, through xset (x11-xserver-utils, which the X kiosk needs anyway). Switched back
-// on, the server is left as the kiosk runs it, never blanking or powering down by itself.
+// Powers the screen down and up again through whatever the machine offers: the X server's DPMS,
+// the Wayland compositor's output power protocol, and the TV's own standby through HDMI-CEC.
+// Switched back on, the screen is left as the kiosk runs it, never blanking by itself.
 #pragma once
 
-// Whether the X server says the screen is powered down (false: not under X, no xset, or a server
-// without DPMS).
-bool PowerScreenDown();
+#include <string>
+
+// How the screen was powered down, as the log says it ("the X server's DPMS", "HDMI-CEC standby",
+// joined by " and "); empty when nothing could, and the panel can only go black.
+std::string PowerScreenDown();
 void PowerScreenUp();

@@ -105,6 +105,8 @@ expect_file -rw-r--r-- root/root ./usr/share/doc/painel/changelog.Debian.gz
 expect_file -rw-r--r-- root/root ./usr/share/xsessions/painel.desktop
 expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel.service
 expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel-xorg.service
+# The TV's HDMI-CEC devices, for the console's user as the display is.
+expect_file -rw-r--r-- root/root ./usr/lib/udev/rules.d/70-painel-cec.rules
 units=$(grep -c '\.service$' "$work/files")
 [ "$units" = 2 ] || fail "the units are shipped $units times, not once each: $(grep '\.service$' "$work/files")"
 ! grep -q ' \./opt' "$work/files" || fail "the package ships files in /opt"

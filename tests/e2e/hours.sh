@@ -42,7 +42,7 @@ poll 10 grep -qF "STATUS=closed until $opens" "$NOTIFY_LOG" && pass "the status 
   fail "status: $(grep STATUS "$NOTIFY_LOG" | tail -n 1)"
 if [ -n "$(dpms)" ]; then
   expect "the X server's DPMS: the monitor is off" Off "$(monitor)"
-  screen_off="powered down"
+  screen_off="powered down through the X server's DPMS"
 else
   echo "# this X server has no DPMS (Xvfb): the panel can only go black"
   screen_off=black

@@ -207,4 +207,39 @@ else
 fi
 running "$PANEL_PID" && pass "under sway, the same process throughout" || fail "the program ended under sway"
 
+# --- Wayland: outside the opening hours the outputs powered down through the compositor ----------
+# sway 1.7's headless outputs keep their power whatever is asked (the panel then goes black alone).
+if dpkg --compare-versions "$sway_version" lt 1.8; then
+  echo "# sway $sway_version's headless outputs cannot be powered down; tested with sway 1.8 or later"
+  finish
+fi
+# power: each active output's power as sway reports it (sway 1.7 calls it dpms), on or off.
+power() {
+  swaymsg -r -t get_outputs | python3 -c 'import json, sys
+print(" ".join("on" if o.get("power", o.get("dpms")) else "off" for o in json.load(sys.stdin) if o["active"]))'
+}
+kill "$PANEL_PID"
+wait "$PANEL_PID" 2>/dev/null
+size=$(outputs | cut -d' ' -f1 | cut -d: -f2)
+# Opens at the turn of the next minute, or of the one after when this one is nearly over.
+opens=$(date -d '+1 minutes' +%H:%M)
+[ "$(date +%-S)" -lt 45 ] || opens=$(date -d '+2 minutes' +%H:%M)
+program=$(panel_with wayland-hours Layout=fit "Hours=$opens-$(date -d '+150 minutes' +%H:%M)")
+(cd "$(dirname "$program")" && exec env QT_QPA_PLATFORM=wayland "$program") >"$(dirname "$program")/output.log" 2>&1 &
+PANEL_PID=$!
+e2e_pids+=("$PANEL_PID")
+if poll 15 logged "$program" "closed until $opens: the screen powered down through the compositor, no refreshes"; then
+  pass "closed: the log says the screen is powered down through the compositor"
+  expect "closed: sway's outputs are powered off" off "$(power)"
+else
+  fail "closed: $(tail -n 1 "$(dirname "$program")/output.log"); sway's outputs: $(power)"
+fi
+if poll 150 logged "$program" "open: the screen on, refreshing"; then
+  poll 10 eval '[ "$(power)" = on ]' && pass "open at $opens: sway's outputs powered on again" ||
+    fail "open at $opens, but sway's outputs: $(power)"
+  poll 15 w_fills HEADLESS-1 "$size" && pass "open: the panel shows the orders" || fail "open: cells $CELLS"
+else
+  fail "not open by $opens: $(tail -n 1 "$(dirname "$program")/output.log")"
+fi
+
 finish
