@@ -57,8 +57,9 @@ void TZConnection::Connect() {
     if (peerCheck && !peerCheck->Failure().empty())
       throw EZSQLException("SQL Error: " + peerCheck->Failure(), CR_SSL_CONNECTION_ERROR);
     // A library that checks the certificate itself names no date: the clock is said all the same.
-    if (const std::string text = library_->error(handle.get()); !ClockHint(text).empty())
-      throw EZSQLException("SQL Error: " + TrimBlanks(text) + ClockHint(text), library_->errno_(handle.get()));
+    const std::string text = library_->error(handle.get());
+    if (const std::string hint = ClockHint(text); !hint.empty())
+      throw EZSQLException("SQL Error: " + TrimBlanks(text) + hint, library_->errno_(handle.get()));
     ThrowLastError(handle.get(), "Cannot connect to SQL server");
   }
   // A statement this client has given up on must not go on running on the server: a table lock
