@@ -20,21 +20,23 @@ Version Parse(std::string_view text) {
 
 }  // namespace
 
-NetworkBounds PerAttempt(NetworkBounds bounds, bool mariaDBLibrary) {
-  if (mariaDBLibrary) return bounds;
-  return {bounds.connect, bounds.read / 3, bounds.write / 2};
-}
-
 std::string SessionBoundsStatement(std::string_view serverVersion, unsigned lockWaitSeconds,
                                    unsigned statementSeconds) {
-  std::string statement = "SET SESSION lock_wait_timeout=" + std::to_string(lockWaitSeconds);
-  if (serverVersion.find("MariaDB") != std::string_view::npos) {
-    // Older MySQL clients see MariaDB's version behind a "5.5.5-" of the old protocol.
-    if (serverVersion.starts_with("5.5.5-")) serverVersion.remove_prefix(6);
-    if (Parse(serverVersion).AtLeast(10, 1, 1))
-      statement += ", max_statement_time=" + std::to_string(statementSeconds);
-  } else if (Parse(serverVersion).AtLeast(5, 7, 8)) {
-    statement += ", max_execution_time=" + std::to_string(statementSeconds * 1000);
-  }
-  return statement;
+  std::string variables;
+  const auto add = [&variables](const std::string& variable) {
+    variables += (variables.empty() ? "" : ", ") + variable;
+  };
+  const bool mariaDB = serverVersion.find("MariaDB") != std::string_view::npos;
+  // Older MySQL clients see MariaDB's version behind a "5.5.5-" of the old protocol.
+  if (mariaDB && serverVersion.starts_with("5.5.5-")) serverVersion.remove_prefix(6);
+  const Version version = Parse(serverVersion);
+  // A server that names no version is taken for a current one.
+  const bool unknown = version.major == 0;
+  // lock_wait_timeout came with MySQL 5.5.3 and MariaDB 5.5; older servers refuse the whole statement.
+  if (unknown || version.AtLeast(5, 5, mariaDB ? 0 : 3)) add("lock_wait_timeout=" + std::to_string(lockWaitSeconds));
+  if (mariaDB && version.AtLeast(10, 1, 1))
+    add("max_statement_time=" + std::to_string(statementSeconds));
+  else if (!mariaDB && version.AtLeast(5, 7, 8))
+    add("max_execution_time=" + std::to_string(statementSeconds * 1000));
+  return variables.empty() ? std::string() : "SET SESSION " + variables;
 }

@@ -40,11 +40,11 @@ void TZConnection::Connect() {
   if (!handle) throw EZSQLException("Cannot connect to SQL server", 0);
   // Bounded waits: a host that drops packets or a hung server becomes an ordinary failed refresh
   // instead of a frozen panel.
-  const NetworkBounds bounds = PerAttempt(
-      {ConnectTimeoutSeconds, ReadWriteTimeoutSeconds, ReadWriteTimeoutSeconds}, library_->IsMariaDB());
-  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &bounds.connect);
-  library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &bounds.read);
-  library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &bounds.write);
+  // Each library tries a read again only when a signal cut it short, so the bounds hold per wait.
+  const unsigned connectBound = ConnectTimeoutSeconds, readWriteBound = ReadWriteTimeoutSeconds;
+  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectBound);
+  library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &readWriteBound);
+  library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &readWriteBound);
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
   library_->options(handle.get(), MYSQL_SET_CHARSET_NAME, "latin1");
   ApplyTls(handle.get());
@@ -66,7 +66,7 @@ void TZConnection::Connect() {
   // ends in an error before the read bound, and so does a statement that runs too long.
   const std::string session =
       SessionBoundsStatement(library_->server_info(handle.get()), LockWaitSeconds, StatementSeconds);
-  if (library_->real_query(handle.get(), session.data(), session.size()) != 0)
+  if (!session.empty() && library_->real_query(handle.get(), session.data(), session.size()) != 0)
     ThrowLastError(handle.get(), nullptr);
   handle_ = std::move(handle);
 }

@@ -21,20 +21,15 @@ TEST(SessionBoundsStatement, UsesTheVariablesOfTheServerAtHand) {
       {"5.7.7-rc-log", "SET SESSION lock_wait_timeout=10"},
       {"5.6.51", "SET SESSION lock_wait_timeout=10"},
       {"", "SET SESSION lock_wait_timeout=10"},
+      // Older than the lock wait's variable: nothing to set, rather than a refused statement.
+      {"5.5.3", "SET SESSION lock_wait_timeout=10"},
+      {"5.5.2-m2", ""},
+      {"5.1.73-log", ""},
+      {"5.0.96", ""},
+      {"5.5.68-MariaDB", "SET SESSION lock_wait_timeout=10"},
+      {"5.3.12-MariaDB", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SessionBoundsStatement(c.version, 10, 12), c.statement) << c.version;
-}
-
-TEST(NetworkBounds, MySQLsLibraryGetsAShareOfTheBoundForEachOfItsTries) {
-  const NetworkBounds mariaDB = PerAttempt({20, 15, 15}, true);
-  EXPECT_EQ(mariaDB.connect, 20u);
-  EXPECT_EQ(mariaDB.read, 15u);
-  EXPECT_EQ(mariaDB.write, 15u);
-  const NetworkBounds mySQL = PerAttempt({20, 15, 15}, false);
-  EXPECT_EQ(mySQL.connect, 20u);
-  EXPECT_LE(mySQL.read * 3, 15u) << "three reads";
-  EXPECT_LE(mySQL.write * 2, 15u) << "two writes";
-  EXPECT_GE(mySQL.read * 3, 12u);
 }
 
 TEST(EndsTheConnection, TellsTheErrorsAfterWhichTheConnectionIsDead) {
