@@ -3,7 +3,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -16,8 +18,9 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 constexpr int MinRate = 8000, MaxRate = 192000;
 
 // Reads what `file` holds, refusing more than `maxSeconds`: the buffer is never larger than that,
-// and a file that holds more than it declared is refused as lying about its size.
-std::optional<Sound> ReadOpened(SNDFILE* file, const SF_INFO& info, double maxSeconds, std::string& why) {
+// and a file that holds more or less than it declared (`overruns`) is refused as lying about its size.
+std::optional<Sound> ReadOpened(SNDFILE* file, const SF_INFO& info, bool overruns, double maxSeconds,
+                                std::string& why) {
   if (!file) {
     why = "not a sound file libsndfile can read";
     return std::nullopt;
@@ -31,10 +34,7 @@ std::optional<Sound> ReadOpened(SNDFILE* file, const SF_INFO& info, double maxSe
     why = "neither mono nor stereo at 8 to 192 kHz";
     return std::nullopt;
   }
-  // libsndfile reads what the file holds and notes where its header says otherwise.
-  char log[4096] = "";
-  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-  if (std::strstr(log, "should be")) {
+  if (overruns) {
     why = "its header lies about its sizes";
     return std::nullopt;
   }
@@ -63,6 +63,29 @@ std::optional<Sound> ReadOpened(SNDFILE* file, const SF_INFO& info, double maxSe
   sound.samples.resize(static_cast<std::size_t>(read * info.channels));
   sound.samples.shrink_to_fit();
   return sound;
+}
+
+// Whether a RIFF WAV file's data chunk declares more bytes than follow it, beyond the pad byte that
+// may be missing at the end: a header that lies, or a file cut short. libsndfile plays what there
+// is; the sizes are read here, as its log words them for this and for harmless slips alike.
+// `read(offset, count)` gives up to `count` bytes of the file's `size`.
+bool DataChunkOverruns(const std::function<std::string(std::uint64_t, std::size_t)>& read, std::uint64_t size) {
+  const auto le32 = [](const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const std::string head = read(0, 12);
+  if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) return false;
+  std::uint64_t offset = 12;
+  for (int chunk = 0; chunk < 64 && offset + 8 <= size; ++chunk) {
+    const std::string header = read(offset, 8);
+    if (header.size() < 8) return false;
+    const std::uint64_t length = le32(header, 4);
+    if (header.compare(0, 4, "data") == 0) return length > size - offset - 8 + 1;
+    offset += 8 + length + (length & 1);
+  }
+  return false;
 }
 
 // libsndfile's reading from memory.
@@ -103,7 +126,20 @@ std::optional<Sound> ReadSoundFile(const std::string& path, double maxSeconds, s
     why = sf_strerror(nullptr);
     return std::nullopt;
   }
-  return ReadOpened(file.get(), info, maxSeconds, why);
+  std::ifstream stream(path, std::ios::binary);
+  stream.seekg(0, std::ios::end);
+  const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(stream.tellg(), 0));
+  const bool overruns = DataChunkOverruns(
+      [&stream](std::uint64_t offset, std::size_t count) {
+        std::string bytes(count, '\0');
+        stream.clear();
+        stream.seekg(static_cast<std::streamoff>(offset));
+        stream.read(bytes.data(), static_cast<std::streamsize>(count));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+        return bytes;
+      },
+      size);
+  return ReadOpened(file.get(), info, overruns, maxSeconds, why);
 }
 
 std::optional<Sound> ReadSoundBytes(std::string_view bytes, double maxSeconds, std::string& why) {
@@ -111,5 +147,10 @@ std::optional<Sound> ReadSoundBytes(std::string_view bytes, double maxSeconds, s
   Bytes source{bytes};
   SF_INFO info{};
   const SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &source));
-  return ReadOpened(file.get(), info, maxSeconds, why);
+  const bool overruns = DataChunkOverruns(
+      [bytes](std::uint64_t offset, std::size_t count) {
+        return offset < bytes.size() ? std::string(bytes.substr(offset, count)) : std::string();
+      },
+      bytes.size());
+  return ReadOpened(file.get(), info, overruns, maxSeconds, why);
 }

@@ -32,7 +32,44 @@ std::string U32(std::uint32_t v) {
   return std::string(reinterpret_cast<const char*>(&v), 4);
 }
 
+// A mono PCM WAV file as simple writers make it (Python's wave module): `frames` samples of a
+// tone of `bits` bits, no pad byte after an odd-sized data chunk, the RIFF size `riffSlip` bytes off.
+std::string HandMadeWav(int bits, int frames, int riffSlip) {
+  const int bytesPerSample = bits / 8, rate = 8000;
+  std::string data;
+  for (int i = 0; i < frames; ++i) {
+    const double tone = 0.4 * std::sin(2 * std::numbers::pi * 440 * i / rate);
+    const auto sample = static_cast<std::int32_t>(tone * (bits == 8 ? 127 : 8388607));
+    if (bits == 8) data += static_cast<char>(128 + sample);
+    else data += std::string(reinterpret_cast<const char*>(&sample), 3);
+  }
+  const std::string format = std::string("\x01\x00\x01\x00", 4) + U32(rate) + U32(rate * bytesPerSample) +
+                             static_cast<char>(bytesPerSample) + '\0' + static_cast<char>(bits) + '\0';
+  const std::string body = "WAVEfmt " + U32(16) + format + "data" + U32(static_cast<std::uint32_t>(data.size())) + data;
+  return "RIFF" + U32(static_cast<std::uint32_t>(body.size() + riffSlip)) + body;
+}
+
 }  // namespace
+
+TEST(SoundFile, TakesWavFilesWithTheSlipsOfSimpleWriters) {
+  const struct {
+    const char* name;
+    int bits;
+    int frames;
+    int riffSlip;
+  } cases[] = {
+      {"8-bit, odd number of frames, no pad byte", 8, 4001, 0},
+      {"24-bit, odd number of frames", 24, 4001, 0},
+      {"RIFF size 2 bytes off", 8, 4000, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    const auto sound = ReadSoundBytes(HandMadeWav(c.bits, c.frames, c.riffSlip), 10, why);
+    ASSERT_TRUE(sound) << why;
+    EXPECT_EQ(sound->samples.size(), static_cast<std::size_t>(c.frames));
+  }
+}
 
 TEST(SoundFile, ReadsWavOfEveryKindFlacAndOggVorbisUpToTenSeconds) {
   TempFolder folder;
