@@ -250,6 +250,10 @@ int Check(const std::string& path) {
   ConnectionSettings settings;
   try {
     settings = ReadConnectionSettings(path);
+  } catch (const EConvertError&) {
+    // Not the error's own text: it quotes two characters of the value.
+    Item("password", "not scrambled text (painel-senha makes it)");
+    return Verdict(Fails, "the panel cannot read the password");
   } catch (const Exception& error) {
     Item("password", "cannot be unscrambled: " + error.Message());
     return Verdict(Fails, "the panel cannot read the password");

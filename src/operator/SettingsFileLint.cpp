@@ -45,7 +45,10 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
     }
     const auto entry = ini::EntryOf(line);
     if (!entry) {
-      if (!section.empty())
+      // A line in [PassWord] may be the password itself: named by its place alone.
+      if (SameText(section, "PassWord"))
+        findings.push_back(where + " in section [" + section + "] is not key=value, so it is passed over");
+      else if (!section.empty())
         findings.push_back(where + ": \"" + line + "\" in section [" + section + "] is not key=value, so it is passed over");
       continue;
     }

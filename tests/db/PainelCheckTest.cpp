@@ -89,6 +89,10 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
         "N\xC3\xA3o foi poss\xC3\xADvel Conectar ao Banco de Dados!"}},
       {"unreachable host", Standard, true, Settings("127.0.0.2", "leitor", "segredo"), 1,
        {"cannot connect after", "Can't connect to server on '127.0.0.2'"}},
+      {"password not scrambled", Standard, true,
+       "[HostName]\nHostName=localhost\n[DataBase]\nDataBase=CHECADO\n[User_Name]\nUser_Name=leitor\n"
+       "[PassWord]\nPassWord=segredo\n",
+       1, {"password:     not scrambled text (painel-senha makes it)", "NOT READY: the panel cannot read the password"}},
       {"user with write rights", Standard, true, Settings("localhost", "escritor", "segredo"), 0,
        {"escritor@localhost can do more than read: INSERT, DELETE",
         "GRANT SELECT ON CHECADO.SENHA_PEDIDO TO 'painel'@'localhost';"}},
@@ -102,6 +106,7 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     for (const auto& text : c.said) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
     EXPECT_EQ(run.output.find("segredo"), std::string::npos) << "never a password";
+    EXPECT_EQ(run.output.find("'$"), std::string::npos) << "nor the characters the conversion error quotes";
   }
 }
 

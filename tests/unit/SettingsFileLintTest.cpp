@@ -25,6 +25,11 @@ TEST(SettingsFileLint, NamesWhatTheReaderPassesOverSilently) {
       {"header without ]", "[HostName]\nHostName=db\n[DataBase\nDataBase=B\n[User_Name]\nUser_Name=u\n[PassWord]\nPassWord=\n",
        {"line 3: the section header \"[DataBase\" has no \"]\", so it is read as no header",
         "the section [DataBase] is missing, so DataBase is read as empty"}},
+      // A password typed on a line of its own is named by its place, never quoted.
+      {"password without key", "[HostName]\nHostName=db\n[DataBase]\nDataBase=B\n[User_Name]\nUser_Name=u\n"
+                               "[PassWord]\nsegredo\n",
+       {"line 8 in section [PassWord] is not key=value, so it is passed over",
+        "the section [PassWord] has no PassWord= line, so PassWord is read as empty"}},
   };
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
