@@ -1,8 +1,11 @@
 #include "SitePicture.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <algorithm>
 
+#include "JpegStructure.h"
 #include "Log.h"
 
 namespace {
@@ -21,17 +24,32 @@ QImage Refused(const std::string& path, const std::string& why) {
 }  // namespace
 
 QImage SitePicture(const std::string& path, QSize box, QSize drawn) {
-  QImageReader reader(QString::fromStdString(path));
+  QFile file(QString::fromStdString(path));
+  if (!file.exists()) return Refused(path, "does not exist");
+  if (file.size() > MostPictureFileBytes)
+    return Refused(path, "is too large a file (" + std::to_string(file.size() / 1'000'000) + " MB)");
+  if (!file.open(QIODevice::ReadOnly)) return Refused(path, "cannot be read (" + file.errorString().toStdString() + ")");
+  const QByteArray bytes = file.readAll();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   const QByteArray format = reader.format();
-  if (format != "jpeg" && format != "png") {
-    const bool missing = !QFileInfo::exists(QString::fromStdString(path));
-    return Refused(path, missing ? "does not exist" : "is not a JPEG or PNG picture");
-  }
+  if (format != "jpeg" && format != "png") return Refused(path, "is not a JPEG or PNG picture");
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return Refused(path, "is not a JPEG or PNG picture");
-  if (static_cast<long long>(size.width()) * size.height() > MostPicturePixels)
+  // Decoded at 4 bytes a pixel, or 8 for a PNG of 16 bits a channel.
+  const int bytesPerPixel = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+  if (static_cast<long long>(size.width()) * size.height() * bytesPerPixel > MostPicturePixels * 4)
     return Refused(path, "is too large to decode safely (" + std::to_string(size.width()) + " x " +
                              std::to_string(size.height()) + " pixels)");
+  if (format == "jpeg") {
+    // The decoder would show a file cut short half grey, saying nothing, and go through every scan.
+    const JpegStructure jpeg = ReadJpegStructure({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    if (jpeg.scans > MostJpegScans)
+      return Refused(path, "has too many scans to decode in time (" + std::to_string(jpeg.scans) + ")");
+    if (!jpeg.complete) return Refused(path, "is cut short (its end is missing)");
+  }
   const QRect kept = CutToShape(size, box);
   reader.setClipRect(kept);
   // Never decoded larger than it is drawn; a smaller picture is enlarged when it is drawn.

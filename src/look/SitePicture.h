@@ -1,7 +1,7 @@
 // The site's own picture ([Display] Picture) in place of the built-in one: a JPEG or PNG file,
 // decoded once at start, cut evenly on the two sides that overflow the picture box's shape and
-// no larger than it is drawn. A file that is missing, not such a picture, or too large to decode
-// safely is named in the log, and the built-in picture stays.
+// no larger than it is drawn. A file that is missing, not such a picture, too large to decode
+// safely or quickly, or cut short is named in the log, and the built-in picture stays.
 #pragma once
 
 #include <QImage>
@@ -13,5 +13,11 @@
 QImage SitePicture(const std::string& path, QSize box, QSize drawn);
 
 // Pictures of more pixels than this are not decoded: a small file can declare a huge picture, and
-// decoding takes 4 bytes a pixel (120 MB here, within what Qt itself allows by default).
+// decoding takes 4 bytes a pixel (120 MB here, within what Qt itself allows by default; a PNG of
+// 16 bits a channel takes 8, and so half as many pixels).
 inline constexpr long long MostPicturePixels = 30'000'000;
+// A larger file is not read at all: a 30-megapixel JPEG of the best quality is about 20 MB.
+inline constexpr long long MostPictureFileBytes = 50'000'000;
+// A progressive JPEG is decoded once over for each of its scans, whatever its size: encoders write
+// about 10, and a crafted file thousands, which would hold the start for minutes.
+inline constexpr int MostJpegScans = 100;

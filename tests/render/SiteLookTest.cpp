@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +14,8 @@
 #include "Files.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
+#include "JpegStructure.h"
+#include "SitePicture.h"
 #include "prjTarvola.h"
 
 namespace {
@@ -19,6 +24,9 @@ struct Panel {
   explicit Panel(QSize screen) : application(screen) {
     form = std::make_unique<TfrmSenha>();
     form->DoCreate();
+    // The site's picture is decoded on a worker thread and taken on the UI thread.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
   }
   QImage Grab() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   TestApplication application;
@@ -45,14 +53,14 @@ std::uint32_t Crc32(const std::string& bytes) {
   return ~crc;
 }
 
-// A PNG whose header declares `width` x `height` pixels, with a few bytes of image data: what a
-// small file can claim.
-std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
+// A PNG whose header declares `width` x `height` pixels of `bitsPerChannel`, with a few bytes of
+// image data: what a small file can claim.
+std::string PngDeclaring(std::uint32_t width, std::uint32_t height, char bitsPerChannel = 8) {
   const auto chunk = [](const std::string& type, const std::string& data) {
     return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
   };
   return std::string("\x89PNG\r\n\x1a\n", 8) +
-         chunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         chunk("IHDR", Be32(width) + Be32(height) + bitsPerChannel + std::string("\x02\x00\x00\x00", 4)) +
          chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
 }
 
@@ -74,17 +82,37 @@ QImage WidePicture() {
 
 TEST(SiteLook, ThePictureFillsTheBoxCutEvenlyOnTheSidesThatOverflow) {
   TempFolder folder;
-  const auto path = folder.path() / "site.png";
-  ASSERT_TRUE(WidePicture().save(QString::fromStdString(path.string())));
+  // The same picture as a PNG and as a progressive JPEG, whose scans are within the bound.
+  for (const char* name : {"site.png", "site-progressive.jpg"}) {
+    SCOPED_TRACE(name);
+    const auto path = folder.path() / name;
+    QImageWriter writer(QString::fromStdString(path.string()));
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(WidePicture())) << writer.errorString().toStdString();
+    const DisplaySetting setting("Picture=" + path.string() + "\r\n");
+    Panel panel({1024, 768});
+    const QImage shown = panel.Grab();
+    // Row 720: below the cells, above nothing but the picture. The kept part starts at column 200
+    // of 1200, shown 1024 wide: the yellow column lands at about 13 to 30.
+    EXPECT_TRUE(Near(shown.pixel(2, 720), Green)) << "no red: the left side is cut";
+    EXPECT_TRUE(Near(shown.pixel(20, 720), Yellow)) << "the column just inside stays";
+    EXPECT_TRUE(Near(shown.pixel(1021, 720), Green)) << "no blue: the right side is cut, as much";
+    EXPECT_TRUE(Near(shown.pixel(600, 5), Green)) << "the whole height";
+  }
+  // Taller than the box's 4:3: 1200 x 1200, of which the middle 900 rows stay.
+  QImage tall(1200, 1200, QImage::Format_RGB32);
+  tall.fill(Green);
+  QPainter painter(&tall);
+  painter.fillRect(0, 0, 1200, 140, Red);
+  painter.fillRect(0, 1060, 1200, 140, Blue);
+  painter.end();
+  const auto path = folder.path() / "tall.png";
+  ASSERT_TRUE(tall.save(QString::fromStdString(path.string())));
   const DisplaySetting setting("Picture=" + path.string() + "\r\n");
   Panel panel({1024, 768});
   const QImage shown = panel.Grab();
-  // Row 720: below the cells, above nothing but the picture. The kept part starts at column 200
-  // of 1200, shown 1024 wide: the yellow column lands at about 13 to 30.
-  EXPECT_TRUE(Near(shown.pixel(2, 720), Green)) << "no red: the left side is cut";
-  EXPECT_TRUE(Near(shown.pixel(20, 720), Yellow)) << "the column just inside stays";
-  EXPECT_TRUE(Near(shown.pixel(1021, 720), Green)) << "no blue: the right side is cut, as much";
-  EXPECT_TRUE(Near(shown.pixel(600, 5), Green)) << "the whole height";
+  EXPECT_TRUE(Near(shown.pixel(600, 0), Green)) << "no red: the top is cut";
+  EXPECT_TRUE(Near(shown.pixel(600, 767), Green)) << "no blue: the bottom is cut, as much";
 }
 
 TEST(SiteLook, InTheFitLayoutThePictureIsDrawnFromTheFileAtTheScreensResolution) {
@@ -131,13 +159,46 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
   TempFolder folder;
   WriteWholeFile(folder.path() / "text.png", "[HostName]\nHostName=db\n");
   WriteWholeFile(folder.path() / "bomb.png", PngDeclaring(30000, 30000));
+  WriteWholeFile(folder.path() / "just-over.png", PngDeclaring(6000, 5001));
+  WriteWholeFile(folder.path() / "deep.png", PngDeclaring(4000, 4000, 16));
+  // A file larger than any picture the panel takes (sparse: it costs no disk).
+  WriteWholeFile(folder.path() / "huge.jpg", "");
+  std::filesystem::resize_file(folder.path() / "huge.jpg", MostPictureFileBytes + 1);
+  // A small progressive JPEG whose last scan is repeated: quick to read, slow to decode.
+  QByteArray progressive;
+  {
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(WidePicture().scaled(64, 36)));
+  }
+  const std::string jpeg = progressive.toStdString();
+  const std::size_t lastScan = jpeg.rfind("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
+  std::string scans = jpeg.substr(0, end);
+  for (int i = 0; i < MostJpegScans; ++i) scans += jpeg.substr(lastScan, end - lastScan);
+  WriteWholeFile(folder.path() / "scans.jpg", scans + "\xFF\xD9");
+  // A JPEG with most of its bytes missing.
+  QByteArray whole;
+  {
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(WidePicture()));
+  }
+  WriteWholeFile(folder.path() / "cut.jpg", whole.left(whole.size() / 3).toStdString());
   const struct {
     std::string file;
-    const char* logged;
+    std::string logged;
   } cases[] = {
       {(folder.path() / "missing.jpg").string(), "does not exist"},
       {(folder.path() / "text.png").string(), "is not a JPEG or PNG picture"},
       {(folder.path() / "bomb.png").string(), "is too large to decode safely (30000 x 30000 pixels)"},
+      {(folder.path() / "just-over.png").string(), "is too large to decode safely (6000 x 5001 pixels)"},
+      {(folder.path() / "deep.png").string(), "is too large to decode safely (4000 x 4000 pixels)"},
+      {(folder.path() / "huge.jpg").string(), "is too large a file (50 MB)"},
+      {(folder.path() / "scans.jpg").string(),
+       "has too many scans to decode in time (" + std::to_string(ReadJpegStructure(scans).scans) + ")"},
+      {(folder.path() / "cut.jpg").string(), "is cut short (its end is missing)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
