@@ -8,7 +8,7 @@
 #include "OptionalSettings.h"
 #include "ScreenPower.h"
 #include "ShopHours.h"
-#include "SitePicture.h"
+#include "SitePictureDecoder.h"
 #include "dmDados.h"
 
 TfrmSenha* frmSenha = nullptr;
@@ -94,7 +94,9 @@ void TfrmSenha::TakeSitePicture(const std::string& path) {
   // Decoded at the size it is drawn: the screen's own resolution in the fit layout.
   const QRect box = Image1.BoundsRect();
   const QSize drawn = DrawnSize(box);
-  if (QImage picture = SitePicture(path, box.size(), drawn); !picture.isNull()) Image1.SetPicture(std::move(picture));
+  if (!SitePictureDecode)
+    SitePictureDecode = std::make_unique<SitePictureDecoder>([this](QImage picture) { Image1.SetPicture(std::move(picture)); });
+  SitePictureDecode->Start(path, box.size(), drawn);
 }
 
 void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {

@@ -14,6 +14,7 @@
 class NewOrderCue;
 class QScreen;
 class ShopHours;
+class SitePictureDecoder;
 
 class TfrmSenha : public TForm {
  public:
@@ -36,6 +37,8 @@ class TfrmSenha : public TForm {
   std::unique_ptr<NewOrderCue> Cue;
   // [Display] Hours: made only when the key is given.
   std::unique_ptr<ShopHours> Hours;
+  // [Display] Picture: made only when the key is given.
+  std::unique_ptr<SitePictureDecoder> SitePictureDecode;
 
   void FormKeyPress(TForm* Sender, char& Key) override;
   void FormClose(TForm* Sender, TCloseAction& Action) override;
