@@ -231,7 +231,8 @@ int Check(const std::string& path) {
   if (const passwd* service = ::getpwnam(ServiceUser)) {
     if (const std::string problem = SettingsFileProblemFor(path, ServiceUser); !problem.empty()) {
       Warning(problem + ": the service would run on empty settings");
-      std::cout << "    chown " << ServiceUser << " '" << path << "'\n";
+      if (problem.find("cannot be read by") != std::string::npos)
+        std::cout << "    chown " << ServiceUser << " '" << path << "'\n";
       return Verdict(NoSettings, "the service user cannot read the settings file");
     }
     std::cout << "  readable by " << ServiceUser << ", the user of the service\n";

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "FileAccess.h"
 
 namespace {
@@ -26,7 +28,27 @@ std::string CreatedAt(const std::string& path) {
   return named.front() == '/' ? named : Folder(path) + "/" + named;
 }
 
+// The first folder on the way to `path` that `user` may not pass through, with its owner and mode;
+// empty when the way is open (or ends at a folder that does not exist, which is said elsewhere).
+std::string ClosedFolderOnTheWay(const std::string& path, const FileUser& user) {
+  const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+  const std::string last = Folder(absolute);
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = absolute.find('/', end + 1);
+    const std::string folder = end == std::string::npos || end > last.size() ? last : absolute.substr(0, end);
+    struct stat info {};
+    if (::stat(folder.empty() ? "/" : folder.c_str(), &info) != 0) return {};
+    if (!Permits(info, user, S_IXUSR)) return "the folder " + folder + " is closed to it (" + OwnerAndMode(info) + ")";
+    if (folder == last) break;
+  }
+  return {};
+}
+
 std::string ProblemFor(const std::string& path, const FileUser& user) {
+  // The kernel checks every folder on the way, to the link beside the program and to the file.
+  for (const std::string& way : {path, CreatedAt(path)})
+    if (const std::string closed = ClosedFolderOnTheWay(way, user); !closed.empty())
+      return "the settings file " + path + " cannot be reached by " + user.name + ": " + closed;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return "the settings file " + path + " is a folder";

@@ -34,6 +34,14 @@ TEST(SettingsFileAccess, NamesTheOwnerAndModeThatKeepAUserFromTheFile) {
   EXPECT_EQ(SettingsFileProblem(path), "") << "the running tests can read it";
 
   EXPECT_NE(SettingsFileProblemFor(folder.path().string(), "nobody").find("is a folder"), std::string::npos);
+
+  // A readable file in a folder the user may not pass through: as unreachable as an unreadable one.
+  ::chmod(folder.path().c_str(), 0700);
+  const std::string closed = SettingsFileProblemFor(path, "nobody");
+  EXPECT_NE(closed.find("cannot be reached by nobody: the folder " + folder.path().string() + " is closed to it"),
+            std::string::npos)
+      << closed;
+  EXPECT_NE(closed.find("mode 0700"), std::string::npos) << closed;
   EXPECT_ANY_THROW(SettingsFileProblemFor(path, "no-such-user-here"));
 }
 
