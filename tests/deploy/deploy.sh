@@ -126,6 +126,7 @@ for script in postinst prerm postrm; do
   sh -n "$work/control/$script" || fail "$script is not valid sh"
 done
 grep -q 'adduser --system' "$work/control/postinst" || fail "postinst creates no system user"
+grep -q 'chmod 1770 "$dir"' "$work/control/postinst" || fail "postinst does not make the settings folder sticky"
 grep -q 'deb-systemd-helper enable painel.service' "$work/control/postinst" || fail "postinst does not enable the service"
 grep -q 'deb-systemd-invoke stop painel.service' "$work/control/prerm" || fail "prerm does not stop the service"
 # Debian's helpers for units, never systemctl itself but for the reload that debhelper does too.
@@ -138,7 +139,7 @@ unit="$work/deb/usr/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
 for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
-            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=/etc/painel; do
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
 # The delay between restarts: growing from 2 s to 6 s where systemd can (254 and later), else 6 s.
@@ -189,6 +190,7 @@ done
 [ "$(readlink "$programs/painel.ini")" = "$config/painel.ini" ] || fail "cmake --install: no link painel.ini to $config"
 [ -f "$prefix/share/xsessions/painel.desktop" ] || fail "cmake --install: no $prefix/share/xsessions/painel.desktop"
 [ ! -e "$config/painel.ini" ] || fail "cmake --install wrote a settings file"
+[ -d "$config" ] || fail "cmake --install made no settings folder $config: the first start could not write there"
 grep -qx "exec $programs/painel" "$programs/painel-xsession" || fail "the X session does not start $programs/painel"
 # A plain install stays inside its folder.
 outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
@@ -197,7 +199,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr --component system 
   { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
 grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: no unit in <DESTDIR>/usr/lib/systemd/system"
-grep -qx 'ReadWritePaths=/etc/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
+grep -qx 'ReadWritePaths=-/etc/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: the unit cannot write /etc/painel"
 say "cmake --install: $prefix holds lib/painel, bin, share; the system component holds the units"
 
@@ -288,7 +290,7 @@ if [ "$(id -u)" -eq 0 ]; then
   run_as=(setpriv --reuid="$user" --regid="$group" --clear-groups)
 fi
 mkdir -p "$config"
-chmod 0770 "$config"
+chmod 1770 "$config"
 [ "$(id -u)" -ne 0 ] || chown "root:$group" "$config"
 mkdir -m 700 "$work/run"
 [ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
