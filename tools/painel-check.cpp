@@ -223,28 +223,32 @@ int Check(const std::string& path) {
     Item("settings file", path + " does not exist (the panel writes one with defaults at its first start)");
     return Verdict(NoSettings, "no settings file");
   }
-  if (const std::string problem = SettingsFileProblem(path); !problem.empty()) {
-    Item("settings file", problem);
-    return Verdict(NoSettings, "the settings file cannot be read");
-  }
-  Item("settings file", path);
-  if (const passwd* service = ::getpwnam(ServiceUser)) {
+  const passwd* service = ::getpwnam(ServiceUser);
+  const bool asService = service && ::geteuid() == 0;
+  if (asService) {
+    // From here on the kernel answers for the service's user: its groups, every folder on the way.
+    if (!Become(*service)) {
+      std::cout << "    runuser -u " << ServiceUser << " -- '" << ProgramFilePath() << "' '" << path << "'\n";
+      return Verdict(NoVerdict, std::string("cannot check as ") + ServiceUser +
+                                    ", as the service would run; run the line above");
+    }
+    std::cout << "checking as " << ServiceUser << ", as the service runs the panel\n";
+  } else if (service) {
     if (const std::string problem = SettingsFileProblemFor(path, ServiceUser); !problem.empty()) {
+      Item("settings file", path);
       Warning(problem + ": the service would run on empty settings");
       if (problem.find("cannot be read by") != std::string::npos)
         std::cout << "    chown " << ServiceUser << " '" << path << "'\n";
       return Verdict(NoSettings, "the service user cannot read the settings file");
     }
-    std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
-    if (::geteuid() == 0) {
-      if (!Become(*service)) {
-        std::cout << "    runuser -u " << ServiceUser << " -- '" << ProgramFilePath() << "' '" << path << "'\n";
-        return Verdict(NoVerdict, std::string("cannot check as ") + ServiceUser +
-                                      ", as the service would run; run the line above");
-      }
-      std::cout << "  checking as " << ServiceUser << ", as the service runs the panel\n";
-    }
   }
+  if (const std::string problem = SettingsFileProblem(path); !problem.empty()) {
+    Item("settings file", problem);
+    return Verdict(NoSettings, asService ? "the service user cannot read the settings file"
+                                         : "the settings file cannot be read");
+  }
+  Item("settings file", path);
+  if (service) std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
   for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
 
   OrderDatabase dados;

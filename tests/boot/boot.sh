@@ -360,6 +360,39 @@ check_out=$(inside painel-check 2>&1) && grep -qF "result: the panel would work"
   pass "painel-check as root with the service's settings: the panel would work" ||
   fail "painel-check as root with the service's settings: $check_out"
 inside rm -f /etc/painel/root.ini
+# Root's own groups must not reach the check: a file that only a group of root's may read is one
+# the service cannot read.
+inside sh -c "groupadd -f kitchen && printf '$check_settings' >/etc/painel/kitchen.ini &&
+  chown root:kitchen /etc/painel/kitchen.ini && chmod 640 /etc/painel/kitchen.ini"
+check_out=$(inside setpriv --groups=kitchen painel-check /etc/painel/kitchen.ini 2>&1)
+check_code=$?
+[ "$check_code" = 2 ] && grep -qF "cannot be read by painel" <<<"$check_out" &&
+  pass "painel-check as root in a group of the file's: the file cannot be read by painel (exit 2)" ||
+  fail "painel-check as root in a group of the file's: exit $check_code: $check_out"
+inside rm -f /etc/painel/kitchen.ini
+# Without the right to change its user it cannot check as the service would: no verdict, and the
+# command that can.
+check_out=$(inside setpriv --bounding-set=-setuid,-setgid painel-check 2>&1)
+check_code=$?
+[ "$check_code" = 3 ] && grep -qF "runuser -u painel -- '/usr/lib/painel/painel-check'" <<<"$check_out" &&
+  pass "painel-check as root that cannot become painel: no verdict (exit 3) and the command to run" ||
+  fail "painel-check as root without CAP_SETUID: exit $check_code: $check_out"
+
+say "the settings folder: the service writes its own file there, and cannot touch root's"
+expect_same "1770 root:painel" "$(inside stat -c '%a %U:%G' /etc/painel)" "the settings folder is root's, group painel, sticky"
+inside sh -c "printf 'root' >/etc/painel/ca.pem && chmod 644 /etc/painel/ca.pem"
+inside runuser -u painel -- sh -c 'rm -f /etc/painel/ca.pem; mv -f /etc/painel/painel.ini /etc/painel/ca.pem' 2>/dev/null
+[ "$(inside cat /etc/painel/ca.pem)" = root ] && [ -f "$machine/etc/painel/painel.ini" ] &&
+  pass "painel can neither remove nor replace root's file in /etc/painel" ||
+  fail "painel changed root's file: $(inside ls -la /etc/painel)"
+inside rm -f /etc/painel/ca.pem
+# A site's own owner and mode, kept with dpkg-statoverride, survive a reinstallation.
+inside dpkg-statoverride --add root painel 0750 /etc/painel
+inside chmod 0750 /etc/painel
+inside dpkg -i /root/painel.deb >/dev/null 2>&1
+expect_same "750" "$(inside stat -c '%a' /etc/painel)" "a reinstallation keeps the mode set with dpkg-statoverride"
+inside dpkg-statoverride --remove /etc/painel
+inside chmod 1770 /etc/painel
 
 say "the X11 unit, with Xvfb for the X server"
 inside systemctl start painel-xorg.service
