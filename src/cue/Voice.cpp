@@ -19,6 +19,13 @@ Voice::Voice(std::function<bool()> waitWhile) : waitWhile_(std::move(waitWhile))
     if (!failureLogged_.exchange(true))
       WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the voice: " + error);
   };
+  // Here, on the UI thread: espeak-ng's start touches the whole process's locale.
+  try {
+    speaker_ = std::make_unique<Speaker>(Language);
+  } catch (const Exception& error) {
+    failureLogged_ = true;
+    WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
+  }
 }
 
 Voice::~Voice() {
@@ -54,14 +61,6 @@ std::string Voice::Next() {
 }
 
 void Voice::Speak() {
-  if (!speakerTried_) {  // once: the voice's data is read from disk
-    speakerTried_ = true;
-    try {
-      speaker_ = std::make_unique<Speaker>(Language);
-    } catch (const Exception& error) {
-      if (!failureLogged_.exchange(true)) WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
-    }
-  }
   while (!stop_) {
     // A number's turn comes after the chime: whether it is still shown is judged then.
     while (waitWhile_ && waitWhile_() && !stop_) std::this_thread::sleep_for(Step);

@@ -42,10 +42,8 @@ class Voice {
   std::string Next();
 
   std::function<bool()> waitWhile_;
-  // Made on the first thread that speaks and kept; only the voice's threads, one after the other,
-  // use them.
+  // Made with the voice; only the voice's threads, one after the other, use it.
   std::unique_ptr<Speaker> speaker_;
-  bool speakerTried_ = false;
   std::mutex mutex_;  // guards waiting_, shown_ and the start and end of the thread
   std::deque<std::string> waiting_;
   std::set<std::string> shown_;

@@ -2,6 +2,8 @@
 
 #include <espeak-ng/espeak_ng.h>
 
+#include <clocale>
+
 #include "Exceptions.h"
 
 namespace {
@@ -24,6 +26,14 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
 // and left to the process's end. What kept it from starting, or "".
 const std::string& Started() {
   static const std::string failure = [] {
+    // Its start sets the process's LC_CTYPE to C.UTF-8; the program's own is put back (its text
+    // is read by espeak-ng's own UTF-8 decoder).
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string locale = current ? current : "C";
+    struct Restore {
+      const std::string& locale;
+      ~Restore() { std::setlocale(LC_CTYPE, locale.c_str()); }
+    } restore{locale};
     espeak_ng_InitializePath(nullptr);
     espeak_ng_ERROR_CONTEXT context = nullptr;
     if (espeak_ng_Initialize(&context) != ENS_OK) {

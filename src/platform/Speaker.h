@@ -1,7 +1,8 @@
 // Speech from text through libespeak-ng, as 16-bit mono samples. Text only: no markup (SSML) and
 // no phoneme code in it is interpreted, so a text from outside is said as the letters and digits
 // it holds. espeak-ng keeps its state for the whole process: one Speaker at a time, used from one
-// thread at a time.
+// thread at a time. The first one starts espeak-ng, which touches the process's locale: make it on
+// the UI thread (it is put back before the constructor returns).
 #pragma once
 
 #include <atomic>

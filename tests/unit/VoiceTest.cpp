@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <optional>
 #include <thread>
 
@@ -58,6 +59,19 @@ class VoiceTest : public testing::Test {
 };
 
 }  // namespace
+
+// First in this file, and so the process's first start of espeak-ng, which sets the locale.
+TEST_F(VoiceTest, SpeakingLeavesTheProcesssLocaleAsItWas) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  CallsHeard heard;
+  {
+    Voice voice;
+    voice.Refreshed({"7"}, {"7"});
+    ASSERT_TRUE(Quiet(voice));
+  }
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  EXPECT_EQ(heard.Lengths().size(), 1u) << "and it spoke";
+}
 
 TEST_F(VoiceTest, SaysPedidoAndTheNumberInBrazilianPortugueseALongerNumberTakingLonger) {
   EXPECT_GT(CallLength("1"), 22050u / 2) << "Pedido um: more than half a second";
