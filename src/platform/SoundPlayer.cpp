@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 
+#include "DrainWait.h"
+
 namespace {
 
 struct PcmCloser {
@@ -65,8 +67,9 @@ void SoundPlayer::PlayOnDevice(const Sound& sound) {
     // never gets there is given the sound's length and a second.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 + 1000 * frames / sound.rate);
     snd_pcm_drain(pcm.get());
-    while (snd_pcm_state(pcm.get()) == SND_PCM_STATE_DRAINING && !stop_ && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(WaitMs));
+    WaitForDrain({[&pcm](snd_pcm_sframes_t* delay) { return snd_pcm_delay(pcm.get(), delay); },
+                  [&pcm] { return snd_pcm_state(pcm.get()); }},
+                 stop_, deadline, std::chrono::milliseconds(WaitMs));
   }
   if (pcm) snd_pcm_drop(pcm.get());
   if (error != 0 && !deviceFailed_.exchange(true) && on_device_failure) on_device_failure(snd_strerror(error));
