@@ -2,8 +2,11 @@
 
 #include <errmsg.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
+#include "HostAddresses.h"
 #include "SessionBounds.h"
 #include "TlsPeerCheck.h"
 
@@ -35,14 +38,37 @@ void TZConnection::SetConnected(bool value) {
 void TZConnection::Connect() {
   if (!Refusal.empty()) throw Exception(Refusal);
   if (!library_) library_ = ClientLibrary::Load(libraryNames_);
+  const std::vector<std::string> addresses = HostAddresses(HostName);
+  if (addresses.size() < 2) {
+    handle_ = ConnectTo(addresses.empty() ? HostName : addresses.front(), ConnectTimeoutSeconds);
+    return;
+  }
+  // The bound holds for the whole connect: each address gets its share of the time that is left,
+  // so that one that does not answer leaves time for the next.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(ConnectTimeoutSeconds);
+  for (std::size_t i = 0;; ++i) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count();
+    const auto share = left / static_cast<long long>(addresses.size() - i);
+    try {
+      handle_ = ConnectTo(addresses[i], static_cast<unsigned>(std::max<long long>(share, 1)));
+      return;
+    } catch (const EZSQLException& error) {
+      // Only an address that does not answer sends the connect on to the next one.
+      const bool unanswered = error.ErrorCode() == CR_CONN_HOST_ERROR || error.ErrorCode() == CR_CONNECTION_ERROR;
+      if (!unanswered || i + 1 == addresses.size() || deadline - Clock::now() < std::chrono::seconds(1)) throw;
+    }
+  }
+}
 
+MysqlHandle TZConnection::ConnectTo(const std::string& address, unsigned connectSeconds) {
   MysqlHandle handle(library_->init(nullptr), MysqlCloser{library_});
   if (!handle) throw EZSQLException("Cannot connect to SQL server", 0);
   // Bounded waits: a host that drops packets or a hung server becomes an ordinary failed refresh
-  // instead of a frozen panel.
-  // Each library tries a read again only when a signal cut it short, so the bounds hold per wait.
-  const unsigned connectBound = ConnectTimeoutSeconds, readWriteBound = ReadWriteTimeoutSeconds;
-  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectBound);
+  // instead of a frozen panel. Each library tries a read again only when a signal cut it short, so
+  // the bounds hold per wait.
+  const unsigned readWriteBound = ReadWriteTimeoutSeconds;
+  library_->options(handle.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
   library_->options(handle.get(), MYSQL_OPT_READ_TIMEOUT, &readWriteBound);
   library_->options(handle.get(), MYSQL_OPT_WRITE_TIMEOUT, &readWriteBound);
   // Text stays single-byte Windows-1252 (the server's latin1) end to end.
@@ -50,17 +76,23 @@ void TZConnection::Connect() {
   ApplyTls(handle.get());
   std::optional<TlsPeerCheck> peerCheck;
   if (Tls.Mode == TlsMode::Verify) peerCheck.emplace(*library_, handle.get(), HostName);
+  // Our check names the host as the settings do; a library that checks the certificate itself
+  // checks it against the name it is given.
+  const std::string& host = peerCheck && !peerCheck->Installed() ? HostName : address;
 
-  if (!library_->real_connect(handle.get(), HostName.c_str(), User.c_str(), Password.c_str(),
-                              Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
+  if (!library_->real_connect(handle.get(), host.c_str(), User.c_str(), Password.c_str(), Database.c_str(),
+                              static_cast<unsigned>(Port), nullptr, 0)) {
     // The library words a refusal of ours as a lost connection.
     if (peerCheck && !peerCheck->Failure().empty())
       throw EZSQLException("SQL Error: " + peerCheck->Failure(), CR_SSL_CONNECTION_ERROR);
     // A library that checks the certificate itself names no date: the clock is said all the same.
-    const std::string text = library_->error(handle.get());
-    if (const std::string hint = ClockHint(text); !hint.empty())
-      throw EZSQLException("SQL Error: " + TrimBlanks(text) + hint, library_->errno_(handle.get()));
-    ThrowLastError(handle.get(), "Cannot connect to SQL server");
+    std::string text = TrimBlanks(library_->error(handle.get()));
+    const unsigned code = library_->errno_(handle.get());
+    if (code == 0 || text.empty()) throw EZSQLException("Cannot connect to SQL server", code);
+    // The host as the settings name it, with the address that was tried.
+    if (const auto at = text.find("'" + host + "'"); host != HostName && at != std::string::npos)
+      text.replace(at, host.size() + 2, "'" + HostName + "' (" + host + ")");
+    throw EZSQLException("SQL Error: " + text + ClockHint(text), code);
   }
   // A statement this client has given up on must not go on running on the server: a table lock
   // ends in an error before the read bound, and so does a statement that runs too long.
@@ -68,7 +100,7 @@ void TZConnection::Connect() {
       SessionBoundsStatement(library_->server_info(handle.get()), LockWaitSeconds, StatementSeconds);
   if (!session.empty() && library_->real_query(handle.get(), session.data(), session.size()) != 0)
     ThrowLastError(handle.get(), nullptr);
-  handle_ = std::move(handle);
+  return handle;
 }
 
 void TZConnection::ApplyTls(MYSQL* handle) const {

@@ -12,8 +12,9 @@
 
 class TZConnection {
  public:
-  // The longest waits on the network, in seconds: for the connect (name resolution is the
-  // system resolver's own), and for each read or write on an open connection.
+  // The longest waits on the network, in seconds: for the connect, whatever number of addresses
+  // the host name stands for (name resolution is the system resolver's own), and for each read or
+  // write on an open connection.
   static constexpr unsigned ConnectTimeoutSeconds = 20;
   static constexpr unsigned ReadWriteTimeoutSeconds = 15;
   // On the server, below the read bound so that the server ends the wait and the connection
@@ -55,6 +56,8 @@ class TZConnection {
 
  private:
   void Connect();
+  // One try, at one address (or the host name as the settings give it) within `connectSeconds`.
+  MysqlHandle ConnectTo(const std::string& address, unsigned connectSeconds);
   void ApplyTls(MYSQL* handle) const;
   [[noreturn]] void ThrowLastError(MYSQL* handle, const char* fallback) const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,8 +18,9 @@ struct CheckRun {
 };
 
 // Runs painel-check on a settings file, as root or, with `asNobody`, as a user without rights.
-CheckRun RunCheck(const std::filesystem::path& settings, bool asNobody = false) {
-  std::string command = std::string(PAINEL_CHECK) + " '" + settings.string() + "' 2>&1";
+// `within`: a command that runs the check, as the text of a shell command ending in a program.
+CheckRun RunCheck(const std::filesystem::path& settings, bool asNobody = false, const std::string& within = "") {
+  std::string command = within + std::string(PAINEL_CHECK) + " '" + settings.string() + "' 2>&1";
   if (asNobody) command = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
@@ -141,4 +143,27 @@ TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("encryption:   TLSv1."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("the server's certificate checked: its authority and the host name"), std::string::npos) << run.output;
+}
+
+// A host name that stands for two addresses, neither of which answers (their packets dropped), in
+// a network and a hosts file of the check's own: the connect gives up within its 20 s bound, after
+// trying both, where one library waited the whole bound on the first and then without any bound.
+TEST(PainelCheckConnect, GivesUpWithinItsBoundWhenTheHostNameStandsForTwoSilentAddresses) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a network and a hosts file of its own need root";
+  TempFolder folder;
+  WriteWholeFile(folder.path() / "hosts", "192.0.2.1 twice.invalid\n192.0.2.2 twice.invalid\n");
+  WriteWholeFile(folder.path() / "painel.ini", Settings("twice.invalid", "leitor", "segredo"));
+  WriteWholeFile(folder.path() / "silent.sh",
+                 "ip link set lo up && ip addr add 192.0.2.1/32 dev lo && ip addr add 192.0.2.2/32 dev lo &&\n"
+                 "nft add table ip silent && nft add chain ip silent input '{ type filter hook input priority 0; }' &&\n"
+                 "nft add rule ip silent input ip daddr 192.0.2.0/24 drop &&\n"
+                 "mount --bind '" + (folder.path() / "hosts").string() + "' /etc/hosts && exec \"$@\"\n");
+  const std::string within = "unshare --mount --net sh '" + (folder.path() / "silent.sh").string() + "' ";
+  const auto start = std::chrono::steady_clock::now();
+  const CheckRun run = RunCheck(folder.path() / "painel.ini", false, within);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("'twice.invalid' (192.0.2.2)"), std::string::npos) << "the second address tried\n"
+                                                                                << run.output;
+  EXPECT_LT(took, TZConnection::ConnectTimeoutSeconds + 5) << run.output;
 }
