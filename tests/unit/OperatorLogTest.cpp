@@ -139,6 +139,11 @@ TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
        "refresh failed: the statement ran too long on the server: SQL Error: Query execution was interrupted "
        "(max_statement_time exceeded)",
        "database too slow since 12:01:10"},
+      // MySQL's own limit on a statement's time.
+      {{"SQL Error: Query execution was interrupted, maximum statement execution time exceeded", 3024},
+       "refresh failed: the statement ran too long on the server: SQL Error: Query execution was interrupted, "
+       "maximum statement execution time exceeded",
+       "database too slow since 12:01:10"},
       {{"SQL Error: Can't connect to server on 'db1' (115)", 2002},
        "refresh failed: SQL Error: Can't connect to server on 'db1' (115)",
        "database unreachable since 12:01:10"},

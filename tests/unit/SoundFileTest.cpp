@@ -105,6 +105,8 @@ TEST(SoundFile, ReadsWavOfEveryKindFlacAndOggVorbisUpToTenSeconds) {
 TEST(SoundFile, RefusesWhatItCannotPlayAndSaysWhy) {
   TempFolder folder;
   WriteTone(folder.path() / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 10.5);
+  // Counted in frames, not in samples of all channels: a stereo file's bound is the same 10 s.
+  WriteTone(folder.path() / "long-stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 10.5);
   WriteTone(folder.path() / "surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 6, 0.1);
   WriteTone(folder.path() / "sound.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.1);
   WriteWholeFile(folder.path() / "text.wav", "[HostName]\nHostName=db\n");
@@ -120,6 +122,7 @@ TEST(SoundFile, RefusesWhatItCannotPlayAndSaysWhy) {
       {"missing.wav", "No such file"},
       {"text.wav", ""},
       {"long.wav", "longer than 10 s"},
+      {"long-stereo.wav", "longer than 10 s"},
       {"surround.wav", "neither mono nor stereo"},
       {"sound.aiff", "not a WAV, FLAC or Ogg Vorbis file"},
       {"lying.wav", "its header lies about its sizes"},

@@ -98,6 +98,21 @@ TEST_F(VoiceTest, SeveralNewNumbersAreSaidInCellOrderAndOneThatLeftBeforeItsTurn
   ExpectCalls(heard.Lengths(), {"7777", "1", "1017", "500"});
 }
 
+TEST_F(VoiceTest, AtMostTheNumbersOfTwoFullPanelsWaitTheirTurn) {
+  const std::vector<std::string> all{"101", "102", "103", "104", "105", "106",
+                                     "107", "108", "109", "110", "111", "112"};
+  CallsHeard heard;
+  std::atomic<bool> hold{true};
+  {
+    Voice voice([&] { return hold.load(); });
+    for (std::size_t first = 0; first < all.size(); first += 4)
+      voice.Refreshed({all.begin() + first, all.begin() + first + 4}, all);
+    hold = false;
+    ASSERT_TRUE(Quiet(voice));
+  }
+  ExpectCalls(heard.Lengths(), {all.end() - Voice::MostWaiting, all.end()});
+}
+
 TEST_F(VoiceTest, ARefreshOnlyHandsTheNumbersOverAndTheTextIsSaidAsItStands) {
   CallsHeard heard;
   std::atomic<bool> hold{true};
