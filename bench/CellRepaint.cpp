@@ -5,6 +5,7 @@
 //
 //   painel_bench_repaint WIDTHxHEIGHT design|fit [REPETITIONS]
 //   prints: repaint_us=<median> min_us=<least> max_us=<most> unchanged_paints=<count>
+//           whole_us=<median of the whole window repainted, the reference>
 #include <QPaintEvent>
 #include <algorithm>
 #include <chrono>
@@ -69,9 +70,18 @@ int main(int argc, char* argv[]) {
     form.Label6.SetCaption(form.Label6.Caption());
     QCoreApplication::processEvents();
   }
+  // The reference, in the same run: the whole window repainted.
+  std::vector<double> whole;
+  for (int i = 0; i < 50; ++i) {
+    form.update();
+    const auto start = std::chrono::steady_clock::now();
+    QCoreApplication::processEvents();
+    whole.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
   std::sort(micros.begin(), micros.end());
-  std::printf("repaint_us=%.0f min_us=%.0f max_us=%.0f unchanged_paints=%d\n", micros[micros.size() / 2], micros.front(),
-              micros.back(), paints.count);
+  std::sort(whole.begin(), whole.end());
+  std::printf("repaint_us=%.0f min_us=%.0f max_us=%.0f unchanged_paints=%d whole_us=%.0f\n", micros[micros.size() / 2],
+              micros.front(), micros.back(), paints.count, whole[whole.size() / 2]);
   std::filesystem::remove(SettingsPath());
   std::filesystem::remove_all(folder);
   return 0;

@@ -4,6 +4,7 @@
 // refresh goes on.
 //
 //   painel_bench_chime [REPETITIONS]      prints: play_us=<median> max_us=<most> call_us=<median> call_max_us=<most>
+//                                                 thread_us=<median start of a thread that does nothing: the reference>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,18 @@ int main(int argc, char* argv[]) {
         voice.Refreshed({number}, {number});
       },
       [&] { return voice.Speaking(); });
-  std::printf("play_us=%.0f max_us=%.0f call_us=%.0f call_max_us=%.0f\n", play, playMost, call, callMost);
+  // The reference, in the same run: starting a thread that does nothing, the least either can cost.
+  std::thread bare;
+  const double thread = Time(
+      repetitions,
+      [&](int) {
+        if (bare.joinable()) bare.join();
+        bare = std::thread([] {});
+      },
+      [] { return false; }).first;
+  if (bare.joinable()) bare.join();
+  std::printf("play_us=%.0f max_us=%.0f call_us=%.0f call_max_us=%.0f thread_us=%.0f\n", play, playMost, call,
+              callMost, thread);
   std::filesystem::remove_all(home);
   return 0;
 }
