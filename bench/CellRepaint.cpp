@@ -70,6 +70,8 @@ int main(int argc, char* argv[]) {
     form.Label6.SetCaption(form.Label6.Caption());
     QCoreApplication::processEvents();
   }
+  const int unchangedPaints = paints.count;
+  form.removeEventFilter(&paints);
   // The reference, in the same run: the whole window repainted.
   std::vector<double> whole;
   for (int i = 0; i < 50; ++i) {
@@ -81,7 +83,7 @@ int main(int argc, char* argv[]) {
   std::sort(micros.begin(), micros.end());
   std::sort(whole.begin(), whole.end());
   std::printf("repaint_us=%.0f min_us=%.0f max_us=%.0f unchanged_paints=%d whole_us=%.0f\n", micros[micros.size() / 2],
-              micros.front(), micros.back(), paints.count, whole[whole.size() / 2]);
+              micros.front(), micros.back(), unchangedPaints, whole[whole.size() / 2]);
   std::filesystem::remove(SettingsPath());
   std::filesystem::remove_all(folder);
   return 0;
