@@ -13,8 +13,10 @@
 QImage SitePicture(const std::string& path, QSize box, QSize drawn);
 
 // Pictures of more pixels than this are not decoded: a small file can declare a huge picture, and
-// decoding takes 4 bytes a pixel (120 MB here, within what Qt itself allows by default; a PNG of
-// 16 bits a channel takes 8, and so half as many pixels).
+// the decoded picture takes 4 bytes a pixel (120 MB here, within what Qt itself allows by default;
+// a PNG of 16 bits a channel takes 8, and so half as many pixels). A decode's peak is higher, for
+// the moment it lasts: measured for 29 megapixels, 140 MB for a JPEG, 260 MB for a PNG (the whole
+// picture and the part cut from it), 310 MB for a progressive JPEG (its coefficients as well).
 inline constexpr long long MostPicturePixels = 30'000'000;
 // A larger file is not read at all: a 30-megapixel JPEG of the best quality is about 20 MB.
 inline constexpr long long MostPictureFileBytes = 50'000'000;
