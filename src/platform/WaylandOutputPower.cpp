@@ -5,9 +5,11 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,15 +60,13 @@ const zwlr_output_power_v1_listener kPowerListener{ReportMode, ReportFailed};
 void Done(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
 const wl_callback_listener kDoneListener{Done};
 
-// wl_display_roundtrip() with a bound: a compositor that stops answering must not freeze the panel.
-bool Roundtrip(wl_display* display) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(3);
-  bool done = false;
-  const Callback sync(wl_display_sync(display));
-  if (!sync) return false;
-  wl_callback_add_listener(sync.get(), &kDoneListener, &done);
-  while (!done) {
+using Clock = std::chrono::steady_clock;
+
+// Handles the compositor's events until `done` holds, within a bound: a compositor that stops
+// answering must not freeze the panel. False when the time ran out or the connection failed.
+bool DispatchUntil(wl_display* display, const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto deadline = Clock::now() + bound;
+  while (!done()) {
     if (wl_display_prepare_read(display) != 0) {
       if (wl_display_dispatch_pending(display) < 0) return false;
       continue;
@@ -83,6 +83,15 @@ bool Roundtrip(wl_display* display) {
     if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) return false;
   }
   return true;
+}
+
+// wl_display_roundtrip() within the same bound.
+bool Roundtrip(wl_display* display) {
+  bool synced = false;
+  const Callback sync(wl_display_sync(display));
+  if (!sync) return false;
+  wl_callback_add_listener(sync.get(), &kDoneListener, &synced);
+  return DispatchUntil(display, [&synced] { return synced; }, std::chrono::seconds(3));
 }
 
 }  // namespace
@@ -107,11 +116,15 @@ bool WaylandOutputs(bool on) {
     zwlr_output_power_v1_set_mode(power->proxy.get(), wanted);
     powers.push_back(std::move(power));
   }
-  // The first answer carries the mode at creation, the second the mode after the change.
-  if (!Roundtrip(display.get()) || !Roundtrip(display.get())) return false;
-  for (const auto& power : powers)
-    if (power->failed || power->mode != int(wanted)) return false;
-  return true;
+  // Each output reports its mode at once, and again when the compositor has applied the change,
+  // which some (sway 1.10) do only at their next frame.
+  const auto settled = [&powers, wanted] {
+    return std::all_of(powers.begin(), powers.end(),
+                       [wanted](const auto& power) { return power->failed || power->mode == int(wanted); });
+  };
+  DispatchUntil(display.get(), settled, std::chrono::seconds(2));
+  return std::none_of(powers.begin(), powers.end(),
+                      [wanted](const auto& power) { return power->failed || power->mode != int(wanted); });
 }
 
 }  // namespace screen_power
