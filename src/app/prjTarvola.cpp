@@ -73,7 +73,9 @@ TfrmSenha::TfrmSenha()
   const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
   SetColor(color);
   if (!options.Picture.empty()) TakeSitePicture(options.Picture);
-  const NewOrderCue::Settings cue{std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice};
+  const NewOrderCue::Settings cue{
+      std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice,
+      {options.Phrase, options.Repeat, options.Volume, options.Device, options.Language}};
   if (cue.On()) Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, color, cue);
   SetOnScreenChange([this, picture = options.Picture](QScreen* screen) { FollowScreen(screen, picture); });
   if (!options.Hours.empty())

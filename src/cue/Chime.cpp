@@ -29,19 +29,18 @@ Sound BuiltInChime() {
   return sound;
 }
 
-Chime::Chime(const std::string& setting) {
-  player_.on_device_failure = [](const std::string& error) {
-    WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the chime: " + error);
+Chime::Chime(const std::string& setting, int volume, const std::string& device) : player_(device) {
+  player_.on_device_failure = [this](const std::string& error) {
+    WriteLog("the sound device \"" + player_.Device() + "\" cannot play the chime: " + error);
   };
+  std::string why;
   if (SameText(setting, "on")) {
     sound_ = BuiltInChime();
-    return;
-  }
-  std::string why;
-  if (auto sound = ReadSoundFile(setting, MostSeconds, why)) {
+  } else if (auto sound = ReadSoundFile(setting, MostSeconds, why)) {
     sound_ = std::move(*sound);
-    return;
+  } else {
+    WriteLog("[Sound] Chime=" + setting + " cannot be played (" + why + "): using the built-in chime");
+    sound_ = BuiltInChime();
   }
-  WriteLog("[Sound] Chime=" + setting + " cannot be played (" + why + "): using the built-in chime");
-  sound_ = BuiltInChime();
+  ScaleVolume(sound_, volume);
 }

@@ -15,8 +15,9 @@ class Chime {
  public:
   static constexpr double MostSeconds = 10;
 
-  // `setting` is "on" for the built-in chime, or the path of a sound file.
-  explicit Chime(const std::string& setting);
+  // `setting` is "on" for the built-in chime, or the path of a sound file; played at `volume`
+  // percent of its loudness on the ALSA device `device`.
+  explicit Chime(const std::string& setting, int volume = 100, const std::string& device = SoundPlayer::DefaultDevice);
 
   // Starts the sound and returns at once; while one still plays, another is not started.
   void Play() { player_.Play(sound_); }

@@ -6,8 +6,10 @@ NewOrderCue::NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrde
                          const Settings& settings)
     : cells_(cells), noOrder_(noOrder), numbers_(noOrder) {
   if (settings.highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells, formColor, settings.highlight);
-  if (!settings.chime.empty()) chime_ = std::make_unique<Chime>(settings.chime);
-  if (settings.voice) voice_ = std::make_unique<Voice>([this] { return chime_ && chime_->Playing(); });
+  if (!settings.chime.empty())
+    chime_ = std::make_unique<Chime>(settings.chime, settings.sound.volume, settings.sound.device);
+  if (settings.voice)
+    voice_ = std::make_unique<Voice>([this] { return chime_ && chime_->Playing(); }, settings.sound);
 }
 
 void NewOrderCue::Refreshed() {

@@ -23,6 +23,7 @@ class NewOrderCue {
     std::chrono::seconds highlight{0};  // how long a new number's cell is highlighted; 0: never
     std::string chime;                  // "": none; "on": the built-in one; else a sound file's path
     bool voice = false;                 // each new number called out
+    CallSettings sound;                 // the call's wording and voice; its volume and device the chime's too
     bool On() const { return highlight.count() > 0 || !chime.empty() || voice; }
   };
 

@@ -11,17 +11,27 @@
 namespace {
 
 constexpr auto Step = std::chrono::milliseconds(20);
+// Between the calls of a repeated call.
+constexpr double PauseSeconds = 0.6;
 
 }  // namespace
 
-Voice::Voice(std::function<bool()> waitWhile) : waitWhile_(std::move(waitWhile)) {
+Voice::Voice(std::function<bool()> waitWhile, CallSettings settings)
+    : waitWhile_(std::move(waitWhile)), settings_(std::move(settings)), player_(settings_.device) {
   player_.on_device_failure = [this](const std::string& error) {
     if (!failureLogged_.exchange(true))
-      WriteLog(std::string("the sound device \"") + SoundPlayer::Device + "\" cannot play the voice: " + error);
+      WriteLog("the sound device \"" + player_.Device() + "\" cannot play the voice: " + error);
   };
   // Here, on the UI thread: espeak-ng's start touches the whole process's locale.
   try {
-    speaker_ = std::make_unique<Speaker>(Language);
+    try {
+      speaker_ = std::make_unique<Speaker>(settings_.language);
+    } catch (const Exception& error) {
+      if (settings_.language == CallSettings::DefaultLanguage) throw;
+      WriteLog("[Sound] Language=" + settings_.language + " cannot be used (" + error.Message() + "): using " +
+               CallSettings::DefaultLanguage);
+      speaker_ = std::make_unique<Speaker>(CallSettings::DefaultLanguage);
+    }
   } catch (const Exception& error) {
     failureLogged_ = true;
     WriteLog("[Sound] Voice=on cannot speak: " + error.Message());
@@ -33,8 +43,21 @@ Voice::~Voice() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string Voice::Call(const std::string& number) {
-  return "Pedido " + FromAnsi(number).toUtf8().toStdString();
+std::string Voice::Call(const std::string& number, const std::string& phrase) {
+  QString text = FromAnsi(phrase);
+  text.replace(QStringLiteral("{n}"), FromAnsi(number));
+  return text.toUtf8().toStdString();
+}
+
+Sound Voice::Calling(const std::string& number) const {
+  const Sound once = speaker_->Say(Call(number, settings_.phrase), stop_);
+  Sound call = once;
+  for (int time = 1; time < settings_.repeat; ++time) {
+    call.samples.insert(call.samples.end(), static_cast<std::size_t>(once.rate * PauseSeconds), 0);
+    call.samples.insert(call.samples.end(), once.samples.begin(), once.samples.end());
+  }
+  ScaleVolume(call, settings_.volume);
+  return call;
 }
 
 void Voice::Refreshed(const std::vector<std::string>& fresh, const std::vector<std::string>& shown) {
@@ -67,7 +90,7 @@ void Voice::Speak() {
     const std::string number = Next();
     if (number.empty()) return;
     if (!speaker_) continue;  // nothing can be said: the numbers are let go
-    const Sound call = speaker_->Say(Call(number), stop_);
+    const Sound call = Calling(number);
     if (stop_) break;
     player_.Play(call);
     while (player_.Playing() && !stop_) std::this_thread::sleep_for(Step);

@@ -1,4 +1,5 @@
-// Each new order number called out in Brazilian Portuguese, "Pedido" and the number, through the
+// Each new order number called out, by default in Brazilian Portuguese as "Pedido" and the number
+// (the site may word the call, repeat it, soften it, and choose the voice and the device), through the
 // sound device, on a thread of its own that lives only while it speaks: a refresh only hands the
 // numbers over. At most the numbers of the latest refreshes wait their turn, and a number that has
 // left the panel before its turn is not said. Ending the voice ends what it says at once.
@@ -18,13 +19,25 @@
 
 class Speaker;
 
+// How the site wants the numbers called ([Sound] Phrase, Repeat, Volume, Device, Language); the
+// defaults are the call as it was before these were settings.
+struct CallSettings {
+  static constexpr const char* DefaultPhrase = "Pedido {n}";
+  static constexpr const char* DefaultLanguage = "pt-br";
+  std::string phrase = DefaultPhrase;  // Windows-1252; {n} stands for the number
+  int repeat = 1;                      // the call said this many times
+  int volume = 100;                    // percent of the synthesised loudness
+  std::string device = SoundPlayer::DefaultDevice;
+  std::string language = DefaultLanguage;  // an espeak-ng voice
+};
+
 class Voice {
  public:
   static constexpr std::size_t MostWaiting = 8;  // two full panels
-  static constexpr const char* Language = "pt-br";
+  static constexpr const char* Language = CallSettings::DefaultLanguage;
 
   // `waitWhile`: while it holds, the voice waits before it speaks (the chime still playing).
-  explicit Voice(std::function<bool()> waitWhile = {});
+  explicit Voice(std::function<bool()> waitWhile = {}, CallSettings settings = {});
   ~Voice();
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
@@ -33,15 +46,19 @@ class Voice {
   void Refreshed(const std::vector<std::string>& fresh, const std::vector<std::string>& shown);
   bool Speaking() const { return speaking_; }
 
-  // What is said for `number` (Windows-1252), as UTF-8 text.
-  static std::string Call(const std::string& number);
+  // What is said for `number` (Windows-1252) with `phrase`, as UTF-8 text.
+  static std::string Call(const std::string& number, const std::string& phrase = CallSettings::DefaultPhrase);
 
  private:
   void Speak();
   // The next number to say, or "" when none is waiting; waiting numbers no longer shown are dropped.
   std::string Next();
 
+  // The call for `number` as the device will hear it: repeated, at the volume.
+  Sound Calling(const std::string& number) const;
+
   std::function<bool()> waitWhile_;
+  CallSettings settings_;
   // Made with the voice; only the voice's threads, one after the other, use it.
   std::unique_ptr<Speaker> speaker_;
   std::mutex mutex_;  // guards waiting_, shown_ and the start and end of the thread

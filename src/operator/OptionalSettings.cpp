@@ -56,5 +56,29 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
 
   const std::string chime = ini.ReadString("Sound", "Chime", "");
   if (!chime.empty() && !SameText(chime, "off")) settings.Chime = chime;
+
+  const std::string phrase = ini.ReadString("Sound", "Phrase", "");
+  if (phrase.find("{n}") != std::string::npos) {
+    settings.Phrase = phrase;
+  } else if (!phrase.empty()) {
+    WriteLog("[Sound] Phrase=" + phrase + " has no {n} for the number: using " + settings.Phrase);
+  }
+  const auto whole = [&ini](const char* key, int least, int most, int& into, const std::string& otherwise) {
+    const std::string text = ini.ReadString("Sound", key, "");
+    if (text.empty()) return;
+    int value = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && value >= least && value <= most) {
+      into = value;
+      return;
+    }
+    WriteLog(std::string("[Sound] ") + key + "=" + text + " is not a whole number from " + std::to_string(least) +
+             " to " + std::to_string(most) + ": " + otherwise);
+  };
+  whole("Repeat", 1, 3, settings.Repeat, "said once");
+  whole("Volume", 0, 100, settings.Volume, "at full volume");
+  if (const std::string device = ini.ReadString("Sound", "Device", ""); !device.empty()) settings.Device = device;
+  if (const std::string language = ini.ReadString("Sound", "Language", ""); !language.empty())
+    settings.Language = language;
   return settings;
 }

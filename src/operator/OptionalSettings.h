@@ -21,6 +21,12 @@ struct OptionalSettings {
   std::optional<std::uint32_t> Color;  // the form's colour as 0xRRGGBB; none: the design's
   int RotateDegrees = 0;               // 0, 90, 180 or 270: the panel turned clockwise on the screen
   std::string Hours;                   // "": open at all hours; else the opening hours as written
+  // How a new number is called, and where and how loud the chime and the call are heard.
+  std::string Phrase = "Pedido {n}";  // {n}: the number
+  int Repeat = 1;                     // 1 to 3
+  int Volume = 100;                   // 0 to 100 percent
+  std::string Device = "default";     // an ALSA device name
+  std::string Language = "pt-br";     // an espeak-ng voice (checked when the voice starts)
 
   static constexpr int MostHighlightSeconds = 60;
 };

@@ -154,3 +154,9 @@ std::optional<Sound> ReadSoundBytes(std::string_view bytes, double maxSeconds, s
       bytes.size());
   return ReadOpened(file.get(), info, overruns, maxSeconds, why);
 }
+
+void ScaleVolume(Sound& sound, int percent) {
+  if (percent >= 100) return;
+  const int kept = std::max(percent, 0);
+  for (auto& sample : sound.samples) sample = static_cast<std::int16_t>(sample * kept / 100);
+}

@@ -20,3 +20,6 @@ struct Sound {
 std::optional<Sound> ReadSoundFile(const std::string& path, double maxSeconds, std::string& why);
 // The same for a file's bytes in memory.
 std::optional<Sound> ReadSoundBytes(std::string_view bytes, double maxSeconds, std::string& why);
+
+// `sound` at `percent` of its loudness (0 to 100; 100 leaves it as it is).
+void ScaleVolume(Sound& sound, int percent);

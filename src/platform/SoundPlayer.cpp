@@ -43,7 +43,7 @@ void SoundPlayer::Stop() {
 void SoundPlayer::PlayOnDevice(const Sound& sound) {
   snd_pcm_t* opened = nullptr;
   // Non-blocking throughout: a busy device says so at once, and every wait below is bounded.
-  int error = snd_pcm_open(&opened, Device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  int error = snd_pcm_open(&opened, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   const PcmHandle pcm(opened);
   if (error == 0)
     error = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels,

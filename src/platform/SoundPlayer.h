@@ -1,5 +1,5 @@
-// Plays sounds through ALSA's "default" device, so that they are heard on a machine without a
-// desktop sound server and through PipeWire or PulseAudio where they run. A sound plays on a
+// Plays sounds through an ALSA device, by default "default", so that they are heard on a machine
+// without a desktop sound server and through PipeWire or PulseAudio where they run. A sound plays on a
 // thread of its own that lives only while it plays: the caller never waits for it. No wait on the
 // device is longer than a few tens of milliseconds, so that a stalled device never holds the end
 // of the program.
@@ -14,9 +14,10 @@
 
 class SoundPlayer {
  public:
-  static constexpr const char* Device = "default";
+  static constexpr const char* DefaultDevice = "default";
 
-  SoundPlayer() = default;
+  // `device`: an ALSA device name, such as "default" or "hdmi:CARD=vc4hdmi0".
+  explicit SoundPlayer(std::string device = DefaultDevice) : device_(std::move(device)) {}
   // Stops what plays, within a wait on the device.
   ~SoundPlayer();
   SoundPlayer(const SoundPlayer&) = delete;
@@ -26,6 +27,7 @@ class SoundPlayer {
   // must outlive the playing.
   void Play(const Sound& sound);
   bool Playing() const { return playing_; }
+  const std::string& Device() const { return device_; }
   // Stops what plays and returns when it has stopped.
   void Stop();
 
@@ -35,6 +37,7 @@ class SoundPlayer {
  private:
   void PlayOnDevice(const Sound& sound);
 
+  std::string device_;
   std::thread player_;
   std::atomic<bool> playing_{false};
   std::atomic<bool> stop_{false};

@@ -1,4 +1,4 @@
-// ALSA's "default" device made a file for the whole test program: the samples that would have
+// ALSA's "default" device (and one other by name) made a file for the whole test program: the samples that would have
 // reached the speaker are kept there as raw 16-bit frames. ALSA reads its configuration once per
 // process, so every test that plays sound shares this one, set up before the first sound. The file
 // may be made a pipe that is read as a sound card plays (PacedPipe), so that a sound lasts as long
@@ -24,13 +24,19 @@
 
 namespace alsacapture {
 
+// A second device by name, as a site's [Sound] Device names one: it writes NamedFile().
+inline constexpr const char* NamedDevice = "painel_named";
+
 // The folder of the configuration (the tests' HOME) and the file the device writes.
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "painel-alsa-XXXXXX").string();
     const std::filesystem::path made = ::mkdtemp(pattern.data());
-    WriteWholeFile(made / ".asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
-                                           (made / "captured.raw").string() + "\"\n  format \"raw\"\n}\n");
+    const auto device = [&made](const std::string& name, const std::string& file) {
+      return "pcm." + name + " {\n  type file\n  slave.pcm \"null\"\n  file \"" + (made / file).string() +
+             "\"\n  format \"raw\"\n}\n";
+    };
+    WriteWholeFile(made / ".asoundrc", device("!default", "captured.raw") + device(NamedDevice, "named.raw"));
     ::setenv("HOME", made.c_str(), 1);
     return made;
   }();
@@ -40,11 +46,15 @@ inline const std::filesystem::path& Folder() {
 inline std::filesystem::path File() {
   return Folder() / "captured.raw";
 }
+inline std::filesystem::path NamedFile() {
+  return Folder() / "named.raw";
+}
 
 // What reached the device since the file was last removed, and the file removed.
-inline std::vector<std::int16_t> Take() {
-  const std::string bytes = ReadWholeFile(File());
-  std::filesystem::remove(File());
+inline std::vector<std::int16_t> Take(const std::filesystem::path& file = File()) {
+  if (!std::filesystem::exists(file)) return {};
+  const std::string bytes = ReadWholeFile(file);
+  std::filesystem::remove(file);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,15 +26,19 @@ class ChimeTest : public testing::Test {
   static void TearDownTestSuite() { delete folder_; }
   static std::filesystem::path Captured() { return alsacapture::File(); }
 
-  // Plays `setting` and returns what reached the device.
-  static std::vector<std::int16_t> PlayAndCapture(const std::string& setting) {
+  // Plays `setting` (at `volume`, on `device`) and returns what reached the default device.
+  static std::vector<std::int16_t> PlayAndCapture(const std::string& setting, int volume = 100,
+                                                  const std::string& device = SoundPlayer::DefaultDevice) {
     std::filesystem::remove(Captured());
     {
-      Chime chime(setting);
+      Chime chime(setting, volume, device);
       chime.Play();
       for (int i = 0; i < 500 && chime.Playing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return alsacapture::Take();
+  }
+  static std::int16_t Peak(const std::vector<std::int16_t>& samples) {
+    return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
   }
 
   static TempFolder* folder_;
@@ -85,6 +90,33 @@ TEST_F(ChimeTest, AWavFileOfTheSiteIsPlayedAndOneThatIsNotSuchAFileFallsBackToTh
     EXPECT_NE(log.find("[Sound] Chime=" + bad + " cannot be played ("), std::string::npos) << log;
     EXPECT_EQ(fallback.size(), BuiltInChime().samples.size());
   }
+}
+
+// [Sound] Volume and Device: the samples scaled, the device named reached, one that cannot be opened
+// named in the log once.
+TEST_F(ChimeTest, PlaysAtTheVolumeAndOnTheDeviceTheSiteNames) {
+  const auto full = PlayAndCapture("on");
+  const auto half = PlayAndCapture("on", 50);
+  ASSERT_EQ(half.size(), full.size());
+  EXPECT_NEAR(Peak(half), Peak(full) / 2, 2) << "Volume=50 halves the peak";
+  EXPECT_EQ(Peak(PlayAndCapture("on", 0)), 0) << "Volume=0 is silent";
+
+  std::filesystem::remove(alsacapture::NamedFile());
+  EXPECT_TRUE(PlayAndCapture("on", 100, alsacapture::NamedDevice).empty()) << "nothing on the default device";
+  EXPECT_EQ(alsacapture::Take(alsacapture::NamedFile()).size(), full.size()) << "the whole chime on the named one";
+
+  testing::internal::CaptureStderr();
+  {
+    Chime chime("on", 100, "painel_no_such_device");
+    for (int time = 0; time < 2; ++time) {
+      chime.Play();
+      for (int i = 0; i < 100 && chime.Playing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string line = "the sound device \"painel_no_such_device\" cannot play the chime";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "once\n" << log;
 }
 
 // A device that takes the sound at a steady pace: the file the device writes is a pipe that the

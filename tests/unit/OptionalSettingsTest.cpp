@@ -101,6 +101,44 @@ TEST(OptionalSettings, ReadTheVoiceSwitch) {
   }
 }
 
+TEST(OptionalSettings, ReadHowTheCallIsWordedAndWhereItIsHeard) {
+  const struct {
+    const char* text;
+    const char* phrase;
+    int repeat;
+    int volume;
+    const char* device;
+    const char* language;
+    const char* logged;
+  } cases[] = {
+      {"", "Pedido {n}", 1, 100, "default", "pt-br", ""},
+      {"[Sound]\nPhrase=Pedido {n}, retire no balc\xE3o\nRepeat=2\nVolume=50\nDevice=hdmi:CARD=vc4hdmi0\n"
+       "Language=en\n",
+       "Pedido {n}, retire no balc\xE3o", 2, 50, "hdmi:CARD=vc4hdmi0", "en", ""},
+      {"[Sound]\nRepeat=3\nVolume=0\n", "Pedido {n}", 3, 0, "default", "pt-br", ""},
+      {"[Sound]\nPhrase=Pedido pronto\n", "Pedido {n}", 1, 100, "default", "pt-br",
+       "[Sound] Phrase=Pedido pronto has no {n} for the number: using Pedido {n}"},
+      {"[Sound]\nRepeat=4\n", "Pedido {n}", 1, 100, "default", "pt-br",
+       "[Sound] Repeat=4 is not a whole number from 1 to 3: said once"},
+      {"[Sound]\nVolume=50%\n", "Pedido {n}", 1, 100, "default", "pt-br",
+       "[Sound] Volume=50% is not a whole number from 0 to 100: at full volume"},
+      {"[Sound]\nVolume=101\n", "Pedido {n}", 1, 100, "default", "pt-br",
+       "[Sound] Volume=101 is not a whole number from 0 to 100: at full volume"},
+  };
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    EXPECT_EQ(settings.Phrase, c.phrase);
+    EXPECT_EQ(settings.Repeat, c.repeat);
+    EXPECT_EQ(settings.Volume, c.volume);
+    EXPECT_EQ(settings.Device, c.device);
+    EXPECT_EQ(settings.Language, c.language);
+    ExpectLogged(log, c.logged);
+  }
+}
+
 TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
   const struct {
     const char* text;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <clocale>
 #include <optional>
 #include <thread>
@@ -111,6 +112,55 @@ TEST_F(VoiceTest, AtMostTheNumbersOfTwoFullPanelsWaitTheirTurn) {
     ASSERT_TRUE(Quiet(voice));
   }
   ExpectCalls(heard.Lengths(), {all.end() - Voice::MostWaiting, all.end()});
+}
+
+// [Sound] Phrase, Repeat, Volume and Language, as the device hears them.
+TEST_F(VoiceTest, TheCallIsWordedRepeatedAndSoftenedAsTheSiteSays) {
+  const auto heardWith = [](const CallSettings& settings) {
+    CallsHeard heard;
+    {
+      Voice voice({}, settings);
+      voice.Refreshed({"17"}, {"17"});
+      EXPECT_TRUE(Quiet(voice));
+    }
+    const auto lengths = heard.Lengths();
+    return lengths.size() == 1 ? lengths[0] : 0;
+  };
+  const std::size_t plain = heardWith({});
+  ASSERT_GT(plain, 22050u / 2);
+  CallSettings worded;
+  worded.phrase = "Pedido {n}, retire no balc\xE3o";
+  EXPECT_GT(heardWith(worded), plain + 22050u / 2) << "the phrase's words are said";
+  CallSettings twice;
+  twice.repeat = 2;
+  EXPECT_NEAR(static_cast<double>(heardWith(twice)), 2.0 * plain + 0.6 * 22050, 22050 / 20) << "said twice";
+
+  const auto samplesWith = [](const CallSettings& settings) {
+    std::filesystem::remove(alsacapture::File());
+    {
+      Voice voice({}, settings);
+      voice.Refreshed({"17"}, {"17"});
+      EXPECT_TRUE(Quiet(voice));
+    }
+    return alsacapture::Take();
+  };
+  const auto peak = [](const std::vector<std::int16_t>& samples) {
+    return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
+  };
+  const auto full = samplesWith({});
+  CallSettings half;
+  half.volume = 50;
+  const auto softened = samplesWith(half);
+  ASSERT_GT(peak(full), 1000);
+  EXPECT_NEAR(peak(softened), peak(full) / 2, peak(full) / 20) << "Volume=50 halves the peak";
+
+  CallSettings unknown;
+  unknown.language = "painel-no-such-voice";
+  testing::internal::CaptureStderr();
+  const std::size_t fallback = heardWith(unknown);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[Sound] Language=painel-no-such-voice cannot be used"), std::string::npos) << log;
+  EXPECT_NEAR(static_cast<double>(fallback), static_cast<double>(plain), 22050 / 50) << "said in pt-br";
 }
 
 TEST_F(VoiceTest, ARefreshOnlyHandsTheNumbersOverAndTheTextIsSaidAsItStands) {
