@@ -1,5 +1,6 @@
 #include "Voice.h"
 
+#include <QStringDecoder>
 #include <chrono>
 #include <memory>
 
@@ -44,7 +45,11 @@ Voice::~Voice() {
 }
 
 std::string Voice::Call(const std::string& number, const std::string& phrase) {
-  QString text = FromAnsi(phrase);
+  // The settings file is Windows-1252, but a phrase typed on Linux is likely UTF-8: taken as such
+  // when it is valid UTF-8.
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size())));
+  if (utf8.hasError()) text = FromAnsi(phrase);
   text.replace(QStringLiteral("{n}"), FromAnsi(number));
   return text.toUtf8().toStdString();
 }

@@ -24,7 +24,7 @@ class Speaker;
 struct CallSettings {
   static constexpr const char* DefaultPhrase = "Pedido {n}";
   static constexpr const char* DefaultLanguage = "pt-br";
-  std::string phrase = DefaultPhrase;  // Windows-1252; {n} stands for the number
+  std::string phrase = DefaultPhrase;  // Windows-1252 or UTF-8; {n} stands for the number
   int repeat = 1;                      // the call said this many times
   int volume = 100;                    // percent of the synthesised loudness
   std::string device = SoundPlayer::DefaultDevice;

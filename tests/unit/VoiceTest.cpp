@@ -115,6 +115,13 @@ TEST_F(VoiceTest, AtMostTheNumbersOfTwoFullPanelsWaitTheirTurn) {
 }
 
 // [Sound] Phrase, Repeat, Volume and Language, as the device hears them.
+TEST(VoiceCall, ThePhraseHoldsTheNumberInWindows1252OrUtf8) {
+  EXPECT_EQ(Voice::Call("17"), "Pedido 17");
+  EXPECT_EQ(Voice::Call("17", "Pedido {n}, retire no balc\xE3o"), "Pedido 17, retire no balc\xC3\xA3o");
+  EXPECT_EQ(Voice::Call("17", "Pedido {n}, retire no balc\xC3\xA3o"), "Pedido 17, retire no balc\xC3\xA3o");
+  EXPECT_EQ(Voice::Call("<b>", "{n} e {n}"), "<b> e <b>") << "every {n}, the text as it stands";
+}
+
 TEST_F(VoiceTest, TheCallIsWordedRepeatedAndSoftenedAsTheSiteSays) {
   const auto heardWith = [](const CallSettings& settings) {
     CallsHeard heard;
