@@ -8,7 +8,7 @@
 #   <prefix>/share/doc/painel/   copyright, changelog, the README and its pages
 #   <prefix>/share/xsessions/    painel.desktop, the panel as a display manager's session
 #   /usr/lib/systemd/system/     the units (component "system": in the package, or on request)
-#   /usr/lib/udev/rules.d/       the HDMI-CEC devices for the console's user (component "system")
+#   /usr/lib/udev/rules.d/       the HDMI-CEC devices for the group video (component "system")
 # The package's prefix is /usr and its sysconfdir /etc; `cmake --install` defaults to /usr/local.
 
 set(PAINEL_PROGRAM_DIR lib/painel)

@@ -105,7 +105,7 @@ expect_file -rw-r--r-- root/root ./usr/share/doc/painel/changelog.Debian.gz
 expect_file -rw-r--r-- root/root ./usr/share/xsessions/painel.desktop
 expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel.service
 expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel-xorg.service
-# The TV's HDMI-CEC devices, for the console's user as the display is.
+# The TV's HDMI-CEC devices, for the group video that the units give the service.
 expect_file -rw-r--r-- root/root ./usr/lib/udev/rules.d/70-painel-cec.rules
 units=$(grep -c '\.service$' "$work/files")
 [ "$units" = 2 ] || fail "the units are shipped $units times, not once each: $(grep '\.service$' "$work/files")"
@@ -139,7 +139,7 @@ unit="$work/deb/usr/lib/systemd/system/painel.service"
 grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
 for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
             User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
-            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel; do
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel SupplementaryGroups=video; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
 # The delay between restarts: growing from 2 s to 6 s where systemd can (254 and later), else 6 s.
