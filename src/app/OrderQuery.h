@@ -2,6 +2,15 @@
 // fields with their columns. painel-check runs the same.
 #pragma once
 
+#include <string>
+
 inline constexpr const char* OrderStatement =
     "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4";
 inline constexpr int OrderTextSize = 15;  // PEDIDO and STATUS are cut to this many characters
+
+// The same statement for a panel of another number of rows: its cells, and with [Display] More
+// as many rows again beyond them as it counts (the count then comes in the same round trip).
+inline constexpr int MostCountedBeyondCells = 100;
+inline std::string OrderStatementFor(int rows) {
+  return "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT " + std::to_string(rows);
+}

@@ -4,10 +4,14 @@
 
 #include "AnsiText.h"
 #include "Application.h"
+#include "CellGrid.h"
+#include "MoreOrders.h"
 #include "NewOrderCue.h"
 #include "OptionalSettings.h"
 #include "ScreenPower.h"
+#include "OrderQuery.h"
 #include "ShopHours.h"
+#include "SitePicture.h"
 #include "SitePictureDecoder.h"
 #include "dmDados.h"
 
@@ -70,13 +74,23 @@ TfrmSenha::TfrmSenha()
   const OptionalSettings options = ReadOptionalSettings(SettingsPath());
   if (options.RotateDegrees) Turn(options.RotateDegrees / 90);
   if (options.Layout == PanelLayout::Fit) FitToScreen();
+  if (options.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
+  if (options.Cells > 4) {
+    Grid = std::make_unique<CellGrid>(*this,
+                                      CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
+                                                      {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
+                                      options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
+    LayOutGrid(!options.Picture.empty());
+  }
+  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells : 0);
+  if (RowsRead != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead));
   const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
   SetColor(color);
   if (!options.Picture.empty()) TakeSitePicture(options.Picture);
   const NewOrderCue::Settings cue{
       std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice,
       {options.Phrase, options.Repeat, options.Volume, options.Device, options.Language}};
-  if (cue.On()) Cue = std::make_unique<NewOrderCue>(std::array{&Label5, &Label6, &Label7, &Label8}, NoOrder, color, cue);
+  if (cue.On()) Cue = std::make_unique<NewOrderCue>(NumberCells(), NoOrder, color, cue);
   SetOnScreenChange([this, picture = options.Picture](QScreen* screen) { FollowScreen(screen, picture); });
   if (!options.Hours.empty())
     Hours = ReadShopHours(options.Hours, {[this](const std::string& opensAt) { ShopClosed(opensAt); },
@@ -90,6 +104,20 @@ void TfrmSenha::FitToScreen() {
   // long for its cell shrinks until it fits whole, where the described layout cuts it.
   FitComposition(Image1.BoundsRect().size());
   for (TLabel* cell : {&Label5, &Label6, &Label7, &Label8}) cell->SetShrinkToFit(true);
+}
+
+void TfrmSenha::LayOutGrid(bool sitePicture) {
+  const QSize composition = Grid->LayOut(ScreenSize());
+  // The site's picture is decoded again for the new shape; until then it is stretched to it.
+  if (!sitePicture) {
+    const QImage background = Background();
+    Image1.SetPicture(background.copy(CutToShape(background.size(), composition)));
+  }
+}
+
+std::vector<TLabel*> TfrmSenha::NumberCells() {
+  if (Grid) return Grid->Numbers();
+  return {&Label5, &Label6, &Label7, &Label8};
 }
 
 void TfrmSenha::TakeSitePicture(const std::string& path) {
@@ -108,6 +136,7 @@ void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
     return;
   }
   FormCreate(this);
+  if (Grid) LayOutGrid(!sitePicture.empty());
   // The fitted picture is decoded at the size the screen draws it.
   if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
   log.ScreenFilled(screen->size().width(), screen->size().height());
@@ -141,11 +170,11 @@ void TfrmSenha::Timer2Timer(TTimer* /*Sender*/) {
   query.Open();
   query.Refresh();
   const int n = query.RecordCount();
-  if (n < 0 || n > 4) return;
+  if (n < 0 || n > RowsRead) return;
 
-  TLabel* const cells[] = {&Label5, &Label6, &Label7, &Label8};
+  const std::vector<TLabel*> cells = NumberCells();
   if (n >= 2) query.First();
-  for (int row = 0; row < 4; ++row) {
+  for (int row = 0; row < int(cells.size()); ++row) {
     if (row >= n) {
       cells[row]->SetCaption(NoOrder);
       continue;
@@ -153,6 +182,7 @@ void TfrmSenha::Timer2Timer(TTimer* /*Sender*/) {
     if (row > 0) query.Next();
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
+  if (MoreOrders) MoreOrders->SetCaption(MoreOrdersText(n - int(cells.size()), RowsRead - int(cells.size())));
   if (Cue) Cue->Refreshed();
   if (n > 0) Application->ProcessMessages();
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Form.h"
 #include "Image.h"
@@ -11,6 +12,7 @@
 #include "Shape.h"
 #include "Timer.h"
 
+class CellGrid;
 class NewOrderCue;
 class QScreen;
 class ShopHours;
@@ -39,6 +41,10 @@ class TfrmSenha : public TForm {
   std::unique_ptr<ShopHours> Hours;
   // [Display] Picture: made only when the key is given.
   std::unique_ptr<SitePictureDecoder> SitePictureDecode;
+  // [Display] More: how many more orders wait than the cells show; made only when it is on.
+  std::unique_ptr<TLabel> MoreOrders;
+  // [Display] Cells beyond four: the cells beyond Label5 to Label8, and the panel laid out as their grid.
+  std::unique_ptr<CellGrid> Grid;
 
   void FormKeyPress(TForm* Sender, char& Key) override;
   void FormClose(TForm* Sender, TCloseAction& Action) override;
@@ -50,11 +56,18 @@ class TfrmSenha : public TForm {
   void FitToScreen();
   // [Display] Picture.
   void TakeSitePicture(const std::string& path);
+  // [Display] Cells: the grid laid out for the screen now there.
+  void LayOutGrid(bool sitePicture);
+  // The number cells in the order the refresh fills them: Label5 to Label8, then the grid's.
+  std::vector<TLabel*> NumberCells();
   // The screen changed: the panel is laid out again as at start, for the screen now there.
   void FollowScreen(QScreen* screen, const std::string& sitePicture);
   // [Display] Hours: outside them the screen off and no refresh; at the opening time a refresh at once.
   void ShopClosed(const std::string& opensAt);
   void ShopOpened();
+
+  // How many rows a refresh reads: the cells, and with [Display] More those it counts beyond them.
+  int RowsRead = 4;
 };
 
 extern TfrmSenha* frmSenha;

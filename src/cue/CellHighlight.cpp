@@ -9,8 +9,8 @@ namespace {
 constexpr int BlinkMs = 500;
 }
 
-CellHighlight::CellHighlight(std::array<TLabel*, 4> cells, QColor formColor, std::chrono::seconds length)
-    : cells_(cells), formColor_(formColor), length_(length) {}
+CellHighlight::CellHighlight(std::vector<TLabel*> cells, QColor formColor, std::chrono::seconds length)
+    : cells_(std::move(cells)), formColor_(formColor), length_(length) {}
 
 void CellHighlight::Refreshed(const std::vector<int>& fresh) {
   const auto now = Clock::now();

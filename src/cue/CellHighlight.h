@@ -7,7 +7,6 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QObject>
-#include <array>
 #include <chrono>
 #include <map>
 #include <string>
@@ -17,7 +16,7 @@ class TLabel;
 
 class CellHighlight : public QObject {
  public:
-  CellHighlight(std::array<TLabel*, 4> cells, QColor formColor, std::chrono::seconds length);
+  CellHighlight(std::vector<TLabel*> cells, QColor formColor, std::chrono::seconds length);
 
   // After a successful refresh: the positions of the cells whose number is new.
   void Refreshed(const std::vector<int>& fresh);
@@ -31,7 +30,7 @@ class CellHighlight : public QObject {
   void Forget(Clock::time_point now);
   void Show();
 
-  std::array<TLabel*, 4> cells_;
+  std::vector<TLabel*> cells_;
   QColor formColor_;
   Clock::duration length_;
   std::map<std::string, Clock::time_point> until_;  // highlighted numbers and when they end

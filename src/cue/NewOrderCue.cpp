@@ -2,19 +2,19 @@
 
 #include "Label.h"
 
-NewOrderCue::NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor,
+NewOrderCue::NewOrderCue(std::vector<TLabel*> cells, const std::string& noOrder, QColor formColor,
                          const Settings& settings)
-    : cells_(cells), noOrder_(noOrder), numbers_(noOrder) {
-  if (settings.highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells, formColor, settings.highlight);
+    : cells_(std::move(cells)), noOrder_(noOrder), numbers_(noOrder) {
+  if (settings.highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells_, formColor, settings.highlight);
   if (!settings.chime.empty())
     chime_ = std::make_unique<Chime>(settings.chime, settings.sound.volume, settings.sound.device);
   if (settings.voice)
-    voice_ = std::make_unique<Voice>([this] { return chime_ && chime_->Playing(); }, settings.sound);
+    voice_ = std::make_unique<Voice>([this] { return chime_ && chime_->Playing(); }, settings.sound, 2 * cells_.size());
 }
 
 void NewOrderCue::Refreshed() {
   NewOrderNumbers::Cells texts;
-  for (std::size_t i = 0; i < cells_.size(); ++i) texts[i] = cells_[i]->Caption();
+  for (const TLabel* cell : cells_) texts.push_back(cell->Caption());
   const std::vector<int> fresh = numbers_.Refreshed(texts);
   if (highlight_) highlight_->Refreshed(fresh);
   if (chime_ && !fresh.empty()) chime_->Play();

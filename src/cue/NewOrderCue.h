@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,13 +26,13 @@ class NewOrderCue {
     bool On() const { return highlight.count() > 0 || !chime.empty() || voice; }
   };
 
-  NewOrderCue(std::array<TLabel*, 4> cells, const std::string& noOrder, QColor formColor, const Settings& settings);
+  NewOrderCue(std::vector<TLabel*> cells, const std::string& noOrder, QColor formColor, const Settings& settings);
 
   // After a successful refresh has written the cells.
   void Refreshed();
 
  private:
-  std::array<TLabel*, 4> cells_;
+  std::vector<TLabel*> cells_;
   std::string noOrder_;
   NewOrderNumbers numbers_;
   std::unique_ptr<CellHighlight> highlight_;

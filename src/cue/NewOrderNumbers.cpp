@@ -6,9 +6,9 @@ std::vector<int> NewOrderNumbers::Refreshed(const Cells& cells) {
     if (!text.empty() && text != noOrder_) now.insert(text);
   std::vector<int> fresh;
   if (shown_) {
-    for (int i = 0; i < 4; ++i) {
-      const auto& text = cells[static_cast<std::size_t>(i)];
-      if (now.count(text) && !shown_->count(text)) fresh.push_back(i);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto& text = cells[i];
+      if (now.count(text) && !shown_->count(text)) fresh.push_back(static_cast<int>(i));
     }
   }
   shown_ = std::move(now);

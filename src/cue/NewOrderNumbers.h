@@ -5,7 +5,6 @@
 // a failed one announces nothing and forgets nothing.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,11 +12,11 @@
 
 class NewOrderNumbers {
  public:
-  using Cells = std::array<std::string, 4>;
+  using Cells = std::vector<std::string>;
 
   explicit NewOrderNumbers(std::string noOrder) : noOrder_(std::move(noOrder)) {}
 
-  // The cells after a successful refresh; returns the positions (0 to 3) of the cells whose number is new.
+  // The cells after a successful refresh; returns the positions of the cells whose number is new.
   std::vector<int> Refreshed(const Cells& cells);
 
  private:

@@ -17,8 +17,11 @@ constexpr double PauseSeconds = 0.6;
 
 }  // namespace
 
-Voice::Voice(std::function<bool()> waitWhile, CallSettings settings)
-    : waitWhile_(std::move(waitWhile)), settings_(std::move(settings)), player_(settings_.device) {
+Voice::Voice(std::function<bool()> waitWhile, CallSettings settings, std::size_t mostWaiting)
+    : waitWhile_(std::move(waitWhile)),
+      settings_(std::move(settings)),
+      mostWaiting_(mostWaiting),
+      player_(settings_.device) {
   player_.on_device_failure = [this](const std::string& error) {
     if (!failureLogged_.exchange(true))
       WriteLog("the sound device \"" + player_.Device() + "\" cannot play the voice: " + error);
@@ -69,7 +72,7 @@ void Voice::Refreshed(const std::vector<std::string>& fresh, const std::vector<s
   const std::lock_guard lock(mutex_);
   shown_ = std::set<std::string>(shown.begin(), shown.end());
   waiting_.insert(waiting_.end(), fresh.begin(), fresh.end());
-  while (waiting_.size() > MostWaiting) waiting_.pop_front();
+  while (waiting_.size() > mostWaiting_) waiting_.pop_front();
   if (waiting_.empty() || speaking_) return;
   if (thread_.joinable()) thread_.join();  // the last one has ended
   speaking_ = true;

@@ -33,11 +33,13 @@ struct CallSettings {
 
 class Voice {
  public:
-  static constexpr std::size_t MostWaiting = 8;  // two full panels
+  static constexpr std::size_t MostWaiting = 8;  // two full panels of four cells
   static constexpr const char* Language = CallSettings::DefaultLanguage;
 
   // `waitWhile`: while it holds, the voice waits before it speaks (the chime still playing).
-  explicit Voice(std::function<bool()> waitWhile = {}, CallSettings settings = {});
+  // `mostWaiting`: numbers beyond it, the oldest first, are dropped unsaid (two full panels).
+  explicit Voice(std::function<bool()> waitWhile = {}, CallSettings settings = {},
+                 std::size_t mostWaiting = MostWaiting);
   ~Voice();
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
@@ -59,6 +61,7 @@ class Voice {
 
   std::function<bool()> waitWhile_;
   CallSettings settings_;
+  std::size_t mostWaiting_;
   // Made with the voice; only the voice's threads, one after the other, use it.
   std::unique_ptr<Speaker> speaker_;
   std::mutex mutex_;  // guards waiting_, shown_ and the start and end of the thread

@@ -12,6 +12,11 @@ void TZQuery::Open() {
   active_ = true;
 }
 
+void TZQuery::SetSQL(std::string sql) {
+  Close();
+  sql_ = std::move(sql);
+}
+
 void TZQuery::Close() {
   active_ = false;
   rows_.clear();

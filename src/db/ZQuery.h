@@ -21,6 +21,8 @@ class TZQuery {
 
   const std::string& Name() const { return name_; }
   const std::string& SQL() const { return sql_; }
+  // Another statement, for the next open; an open query is closed.
+  void SetSQL(std::string sql);
   bool Active() const { return active_; }
 
   // Runs the statement when the query is closed, connecting first if need be; a no-op when open.

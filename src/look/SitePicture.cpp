@@ -10,18 +10,17 @@
 
 namespace {
 
-// The part of a picture of `size` that has the shape of `box`, in its middle.
-QRect CutToShape(QSize size, QSize box) {
-  QSize kept = box.scaled(size, Qt::KeepAspectRatio);
-  return QRect(QPoint((size.width() - kept.width()) / 2, (size.height() - kept.height()) / 2), kept);
-}
-
 QImage Refused(const std::string& path, const std::string& why) {
   WriteLog("[Display] Picture=" + path + " " + why + ": using the built-in picture");
   return {};
 }
 
 }  // namespace
+
+QRect CutToShape(QSize size, QSize box) {
+  QSize kept = box.scaled(size, Qt::KeepAspectRatio);
+  return QRect(QPoint((size.width() - kept.width()) / 2, (size.height() - kept.height()) / 2), kept);
+}
 
 QImage SitePicture(const std::string& path, QSize box, QSize drawn) {
   QFile file(QString::fromStdString(path));

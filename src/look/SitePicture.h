@@ -8,6 +8,9 @@
 #include <QSize>
 #include <string>
 
+// The part of a picture of `size` that has the shape of `box`, in its middle.
+QRect CutToShape(QSize size, QSize box);
+
 // The picture for a box of `box` (its shape) drawn at most at `drawn` pixels on the screen; a null
 // image when the file cannot serve.
 QImage SitePicture(const std::string& path, QSize box, QSize drawn);

@@ -1,6 +1,8 @@
 #include "OptionalSettings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "IniFile.h"
 #include "Log.h"
@@ -46,6 +48,24 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
   }
 
   settings.Hours = ini.ReadString("Display", "Hours", "");
+
+  const std::string cells = ini.ReadString("Display", "Cells", "");
+  const auto* count = std::find_if(std::begin(OptionalSettings::CellCounts), std::end(OptionalSettings::CellCounts),
+                                   [&cells](int n) { return cells == std::to_string(n); });
+  if (count == std::end(OptionalSettings::CellCounts)) {
+    if (!cells.empty()) WriteLog("[Display] Cells=" + cells + " is not a count of 4, 6, 8, 9, 12 or 16: using 4");
+  } else if (*count != 4 && settings.Layout != PanelLayout::Fit) {
+    WriteLog("[Display] Cells=" + cells + " needs Layout=fit: using 4");
+  } else {
+    settings.Cells = *count;
+  }
+
+  const std::string more = ini.ReadString("Display", "More", "");
+  if (SameText(more, "on")) {
+    settings.More = true;
+  } else if (!more.empty() && !SameText(more, "off")) {
+    WriteLog("[Display] More=" + more + " is neither on nor off: not shown");
+  }
 
   const std::string voice = ini.ReadString("Sound", "Voice", "");
   if (SameText(voice, "on")) {

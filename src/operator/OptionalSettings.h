@@ -21,6 +21,8 @@ struct OptionalSettings {
   std::optional<std::uint32_t> Color;  // the form's colour as 0xRRGGBB; none: the design's
   int RotateDegrees = 0;               // 0, 90, 180 or 270: the panel turned clockwise on the screen
   std::string Hours;                   // "": open at all hours; else the opening hours as written
+  int Cells = 4;                       // how many orders the panel shows: 4, or with Layout=fit 6, 8, 9, 12 or 16
+  bool More = false;                   // the panel says how many more orders wait than it shows
   // How a new number is called, and where and how loud the chime and the call are heard.
   std::string Phrase = "Pedido {n}";  // {n}: the number
   int Repeat = 1;                     // 1 to 3
@@ -29,6 +31,7 @@ struct OptionalSettings {
   std::string Language = "pt-br";     // an espeak-ng voice (checked when the voice starts)
 
   static constexpr int MostHighlightSeconds = 60;
+  static constexpr int CellCounts[] = {4, 6, 8, 9, 12, 16};
 };
 
 OptionalSettings ReadOptionalSettings(const std::string& path);

@@ -94,6 +94,10 @@ QSize TForm::LayoutScreenSize() const {
   return composition_ ? *composition_ : Upright(QGuiApplication::primaryScreen()->size());
 }
 
+QSize TForm::ScreenSize() const {
+  return Upright(QGuiApplication::primaryScreen()->size());
+}
+
 QSize TForm::DrawnSize(QRect rect) const {
   return Upright(view_.mapRect(QRectF(rect)).toAlignedRect().size());
 }
@@ -130,7 +134,7 @@ void TForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm::TakeAnchorRules() {
-  referenceSize_ = size();
+  referenceSize_ = LayoutClient();
   rules_.clear();
   for (TGraphicControl* control : controls_) rules_.push_back({control, control->BoundsRect()});
 }

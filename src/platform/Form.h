@@ -48,6 +48,8 @@ class TForm : public QWidget, public TComponent {
   // The screen size to lay the controls out for: the primary screen's (upright), or the
   // composition's.
   QSize LayoutScreenSize() const;
+  // The primary screen's size as the upright layout sees it.
+  QSize ScreenSize() const;
   // Where the layout's coordinates land in the window.
   const QTransform& View() const { return view_; }
   // How many of the window's pixels a rectangle of the layout covers, width along its width.

@@ -12,6 +12,12 @@ void TImage::SetBounds(QRect bounds) {
   TGraphicControl::SetBounds(QRect(bounds.topLeft(), size_));
 }
 
+void TImage::Resize(QSize size) {
+  size_ = size;
+  scaled_ = QImage();
+  SetBounds(BoundsRect());
+}
+
 void TImage::SetPicture(QImage picture) {
   picture_ = std::move(picture);
   scaled_ = QImage();

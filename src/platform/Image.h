@@ -15,6 +15,8 @@ class TImage : public TGraphicControl {
 
   void SetBounds(QRect bounds) override;
   void Paint(QPainter& painter) const override;
+  // From now on the control takes `size`, its picture stretched to it.
+  void Resize(QSize size);
   // Puts `picture` in place of the one the control was made with, in the same rectangle.
   void SetPicture(QImage picture);
 

@@ -164,6 +164,36 @@ TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
   }
 }
 
+TEST(OptionalSettings, ReadHowManyOrdersThePanelShowsAndWhetherItSaysHowManyMoreWait) {
+  const struct {
+    const char* text;
+    int cells;
+    bool more;
+    const char* logged;
+  } cases[] = {
+      {"", 4, false, ""},
+      {"[display]\nlayout=fit\ncells=16\nmore=ON\n", 16, true, ""},
+      {"[Display]\nLayout=fit\nCells=6\nMore=off\n", 6, false, ""},
+      {"[Display]\nCells=4\nMore=on\n", 4, true, ""},
+      {"[Display]\nCells=12\n", 4, false, "[Display] Cells=12 needs Layout=fit: using 4"},
+      {"[Display]\nLayout=design\nCells=9\n", 4, false, "[Display] Cells=9 needs Layout=fit"},
+      {"[Display]\nLayout=fit\nCells=5\n", 4, false,
+       "[Display] Cells=5 is not a count of 4, 6, 8, 9, 12 or 16: using 4"},
+      {"[Display]\nLayout=fit\nCells=012\n", 4, false, "[Display] Cells=012 is not a count"},
+      {"[Display]\nLayout=fit\nCells=many\n", 4, false, "[Display] Cells=many is not a count"},
+      {"[Display]\nMore=3\n", 4, false, "[Display] More=3 is neither on nor off: not shown"},
+  };
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    EXPECT_EQ(settings.Cells, c.cells);
+    EXPECT_EQ(settings.More, c.more);
+    ExpectLogged(log, c.logged);
+  }
+}
+
 TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
   TempFolder folder;
   const std::string ca = (folder.path() / "ca.pem").string();

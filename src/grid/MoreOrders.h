@@ -1,0 +1,14 @@
+// [Display] More: how many more orders wait than the panel has cells, in a corner of its last cell.
+#pragma once
+
+#include <QRect>
+#include <string>
+
+// Its place in the four-cell panel: under the lower right number.
+inline constexpr QRect MoreOrdersPlace(635, 640, 379, 56);
+
+// "+3" for three more; "" for none; at `mostCounted` the count is not known beyond it.
+inline std::string MoreOrdersText(int beyond, int mostCounted) {
+  if (beyond <= 0) return "";
+  return "+" + std::to_string(beyond) + (beyond >= mostCounted ? " ou mais" : "");
+}
