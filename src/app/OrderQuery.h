@@ -9,7 +9,8 @@ inline constexpr const char* OrderStatement =
 inline constexpr int OrderTextSize = 15;  // PEDIDO and STATUS are cut to this many characters
 
 // The same statement for a panel of another number of rows: its cells, and with [Display] More
-// as many rows again beyond them as it counts (the count then comes in the same round trip).
+// the rows beyond them that it counts, and one more to tell that there are more still (the count
+// then comes in the same round trip).
 inline constexpr int MostCountedBeyondCells = 100;
 inline std::string OrderStatementFor(int rows) {
   return "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT " + std::to_string(rows);

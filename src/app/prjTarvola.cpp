@@ -82,8 +82,9 @@ TfrmSenha::TfrmSenha()
                                       options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
     LayOutGrid(!options.Picture.empty());
   }
-  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells : 0);
+  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells + 1 : 0);
   if (RowsRead != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead));
+  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells);
   const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
   SetColor(color);
   if (!options.Picture.empty()) TakeSitePicture(options.Picture);
@@ -182,7 +183,7 @@ void TfrmSenha::Timer2Timer(TTimer* /*Sender*/) {
     if (row > 0) query.Next();
     cells[row]->SetCaption(Dados->qManutPEDIDO.AsString());
   }
-  if (MoreOrders) MoreOrders->SetCaption(MoreOrdersText(n - int(cells.size()), RowsRead - int(cells.size())));
+  if (MoreOrders) MoreOrders->SetCaption(MoreOrdersText(n - int(cells.size()), MostCountedBeyondCells));
   if (Cue) Cue->Refreshed();
   if (n > 0) Application->ProcessMessages();
 }

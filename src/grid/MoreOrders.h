@@ -7,8 +7,9 @@
 // Its place in the four-cell panel: under the lower right number.
 inline constexpr QRect MoreOrdersPlace(635, 640, 379, 56);
 
-// "+3" for three more; "" for none; at `mostCounted` the count is not known beyond it.
+// "+3" for three more; "" for none; beyond `mostCounted` the count is not known.
 inline std::string MoreOrdersText(int beyond, int mostCounted) {
   if (beyond <= 0) return "";
-  return "+" + std::to_string(beyond) + (beyond >= mostCounted ? " ou mais" : "");
+  if (beyond > mostCounted) return "+" + std::to_string(mostCounted) + " ou mais";
+  return "+" + std::to_string(beyond);
 }

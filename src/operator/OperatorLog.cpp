@@ -97,17 +97,20 @@ void OperatorLog::ConnectFailed(const Target& target, const std::exception& erro
   if (then == Then::WaitForARestart) Status("settings unreadable, waiting for a restart");
 }
 
-void OperatorLog::Showing(int orders) {
+void OperatorLog::Showing(int rows) {
+  const std::string orders = mostShown_ && rows > mostShown_
+                                 ? Orders(mostShown_) + ", " + std::to_string(rows - mostShown_) + " more waiting"
+                                 : Orders(rows);
   if (failingSince_) {
     const auto outage = std::chrono::duration_cast<std::chrono::seconds>(output_.now() - *failingSince_);
-    Line("the database answers again after " + DurationText(outage) + "; showing " + Orders(orders));
+    Line("the database answers again after " + DurationText(outage) + "; showing " + orders);
   } else if (!refreshed_) {
-    Line("first refresh: showing " + Orders(orders));
+    Line("first refresh: showing " + orders);
   }
   refreshed_ = true;
   failingSince_.reset();
   failures_.clear();
-  Status("showing " + Orders(orders));
+  Status("showing " + orders);
 }
 
 void OperatorLog::RefreshFailed(const std::exception& error) {

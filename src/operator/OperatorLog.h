@@ -47,8 +47,10 @@ class OperatorLog {
   // `encryption`: the protocol and cipher, empty for a connection in the clear.
   void Connected(const Target& target, const std::string& serverVersion, const std::string& encryption);
   void ConnectFailed(const Target& target, const std::exception& error, Then then = Then::End);
-  // The outcome of a refresh.
+  // The outcome of a refresh: the rows the order query returned.
   void Showing(int orders);
+  // [Display] More: the query reads rows beyond the `cells` the panel shows, to count them.
+  void ShowsAtMost(int cells) { mostShown_ = cells; }
   void RefreshFailed(const std::exception& error);
   // Every screen went away (the TV switched off or unplugged): the refreshes go on unseen.
   void ScreenGone();
@@ -70,6 +72,7 @@ class OperatorLog {
   bool noScreen_ = false;
   std::string settingsPath_;
   bool refreshed_ = false;
+  int mostShown_ = 0;  // 0: the panel shows every row the query returns
   bool waitingForRestart_ = false;
   // While refreshes fail: since when, and the messages already logged in this outage.
   std::optional<Clock::time_point> failingSince_;

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CellGrid.h"
 #include "DialogWatcher.h"
+#include "Label.h"
 #include "TestApplication.h"
 #include "TestServer.h"
 #include "dmDados.h"
@@ -22,7 +24,8 @@ class Refresh : public testing::Test {
     std::filesystem::remove_all(SettingsPath());
     std::ofstream(SettingsPath()) << "[HostName]\nHostName="
                                   << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
-                                  << "\n[DataBase]\nDataBase=PAINEL\n[User_Name]\nUser_Name=root\n";
+                                  << "\n[DataBase]\nDataBase=PAINEL\n[User_Name]\nUser_Name=root\n"
+                                  << DisplaySettings();
     application_ = std::make_unique<TestApplication>();
     watcher_ = std::make_unique<DialogWatcher>();
     Application->CreateForm(Dados);
@@ -46,6 +49,8 @@ class Refresh : public testing::Test {
       Insert("('" + std::to_string(101 + i) + "', '2026-01-01 10:00' + INTERVAL " + std::to_string(i) +
              " MINUTE, 'TELA')");
   }
+
+  virtual std::string DisplaySettings() const { return ""; }
 
   static void Tick() { frmSenha->Timer2Timer(&frmSenha->Timer2); }
 
@@ -170,4 +175,63 @@ TEST_F(Refresh, ThePanelRecoversByItselfWhenTheServerComesBack) {
   EXPECT_TRUE(watcher_->Shown()[0].text.startsWith("SQL Error: ")) << watcher_->Shown()[0].text.toStdString();
   EXPECT_EQ(cellsDuringOutage, (Texts{"101", "102", "----", "----"}));
   EXPECT_EQ(Cells(), (Texts{"101", "102", "103", "----"}));
+}
+
+namespace {
+
+// A rush: twelve cells, and how many more orders wait.
+class RushRefresh : public Refresh {
+ protected:
+  std::string DisplaySettings() const override { return "[Display]\nLayout=fit\nCells=12\nMore=on\n"; }
+  static Texts GridCells() {
+    Texts texts;
+    for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
+    return texts;
+  }
+  // "101", "102", ... for the first `shown` cells, "----" for the rest of the twelve.
+  static Texts Numbered(int shown) {
+    Texts texts;
+    for (int i = 0; i < 12; ++i) texts.push_back(i < shown ? std::to_string(101 + i) : "----");
+    return texts;
+  }
+};
+
+}  // namespace
+
+TEST_F(RushRefresh, TheCellsShowTheOldestTwelveAndTheCornerHowManyMoreWait) {
+  ASSERT_TRUE(frmSenha->Grid);
+  ASSERT_TRUE(frmSenha->MoreOrders);
+  EXPECT_EQ(Dados->qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 113")
+      << "the twelve, the hundred counted beyond them, and one to tell there are more";
+  const struct {
+    int flagged;
+    int shown;
+    const char* more;
+  } cases[] = {
+      {0, 0, ""},    {5, 5, ""},          {12, 12, ""},  {14, 12, "+2"},          {112, 12, "+100"},
+      {113, 12, "+100 ou mais"},          {400, 12, "+100 ou mais"},            {3, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flagged);
+    Flag(c.flagged);
+    Tick();
+    EXPECT_EQ(GridCells(), Numbered(c.shown));
+    EXPECT_EQ(frmSenha->MoreOrders->Caption(), c.more);
+  }
+}
+
+class SixCells : public Refresh {
+ protected:
+  std::string DisplaySettings() const override { return "[Display]\nLayout=fit\nCells=6\n"; }
+};
+
+TEST_F(SixCells, ReadOnlyTheRowsTheCellsShow) {
+  EXPECT_EQ(Dados->qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 6");
+  EXPECT_FALSE(frmSenha->MoreOrders);
+  Flag(9);
+  Tick();
+  EXPECT_EQ(Dados->qManut.RecordCount(), 6);
+  Texts texts;
+  for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
+  EXPECT_EQ(texts, (Texts{"101", "102", "103", "104", "105", "106"}));
 }

@@ -51,6 +51,16 @@ TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
       << "a status goes out only when it changes";
 }
 
+TEST_F(OperatorLogTest, WithMoreOnTheRowsBeyondTheCellsAreCountedAsWaiting) {
+  log_.Started(settingsPath());
+  log_.ShowsAtMost(12);
+  for (const int rows : {14, 12, 3}) log_.Showing(rows);
+  EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
+                                "first refresh: showing 12 orders, 2 more waiting"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"connecting", "showing 12 orders, 2 more waiting", "showing 12 orders", "showing 3 orders"}));
+}
+
 TEST_F(OperatorLogTest, WithoutAScreenTheStatusSaysSoWhateverTheRefreshesDo) {
   log_.Started(settingsPath());
   log_.Showing(2);
