@@ -3,7 +3,7 @@
 // backing store would), its timer stopped; the number of one cell changes and the pending paint is
 // handled. Also counts the paint events that an unchanged number causes (there should be none).
 //
-//   painel_bench_repaint WIDTHxHEIGHT design|fit [REPETITIONS]
+//   painel_bench_repaint WIDTHxHEIGHT design|fit [REPETITIONS [CELLS]]
 //   prints: repaint_us=<median> min_us=<least> max_us=<most> unchanged_paints=<count>
 //           whole_us=<median of the whole window repainted, the reference>
 #include <QPaintEvent>
@@ -37,7 +37,7 @@ class PaintCounter : public QObject {
 int main(int argc, char* argv[]) {
   int width = 0, height = 0;
   if (argc < 3 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-    std::fprintf(stderr, "usage: painel_bench_repaint WIDTHxHEIGHT design|fit [REPETITIONS]\n");
+    std::fprintf(stderr, "usage: painel_bench_repaint WIDTHxHEIGHT design|fit [REPETITIONS [CELLS]]\n");
     return 2;
   }
   const int repetitions = argc > 3 ? std::atoi(argv[3]) : 200;
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
   std::ofstream(folder / "screen.json") << R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": )" << width
                                         << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (folder / "screen.json").string()).c_str(), 1);
-  std::ofstream(SettingsPath()) << "[Display]\nLayout=" << argv[2] << "\n";
+  std::ofstream(SettingsPath()) << "[Display]\nLayout=" << argv[2] << "\nCells=" << (argc > 4 ? argv[4] : "4") << "\n";
 
   int qtArgc = 1;
   TApplication application(qtArgc, argv);

@@ -74,17 +74,7 @@ TfrmSenha::TfrmSenha()
   const OptionalSettings options = ReadOptionalSettings(SettingsPath());
   if (options.RotateDegrees) Turn(options.RotateDegrees / 90);
   if (options.Layout == PanelLayout::Fit) FitToScreen();
-  if (options.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
-  if (options.Cells > 4) {
-    Grid = std::make_unique<CellGrid>(*this,
-                                      CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
-                                                      {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
-                                      options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
-    LayOutGrid(!options.Picture.empty());
-  }
-  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells + 1 : 0);
-  if (RowsRead != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead));
-  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells);
+  TakeRushSettings(options);
   const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
   SetColor(color);
   if (!options.Picture.empty()) TakeSitePicture(options.Picture);
@@ -105,6 +95,21 @@ void TfrmSenha::FitToScreen() {
   // long for its cell shrinks until it fits whole, where the described layout cuts it.
   FitComposition(Image1.BoundsRect().size());
   for (TLabel* cell : {&Label5, &Label6, &Label7, &Label8}) cell->SetShrinkToFit(true);
+}
+
+void TfrmSenha::TakeRushSettings(const OptionalSettings& options) {
+  if (options.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
+  if (options.Cells > 4) {
+    Grid = std::make_unique<CellGrid>(*this,
+                                      CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
+                                                      {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
+                                      options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
+    LayOutGrid(!options.Picture.empty());
+  }
+  // The statement's LIMIT follows; the four cells' statement stays exactly as it is.
+  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells + 1 : 0);
+  if (RowsRead != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead));
+  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells);
 }
 
 void TfrmSenha::LayOutGrid(bool sitePicture) {

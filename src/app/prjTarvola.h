@@ -13,6 +13,7 @@
 #include "Timer.h"
 
 class CellGrid;
+struct OptionalSettings;
 class NewOrderCue;
 class QScreen;
 class ShopHours;
@@ -56,6 +57,8 @@ class TfrmSenha : public TForm {
   void FitToScreen();
   // [Display] Picture.
   void TakeSitePicture(const std::string& path);
+  // [Display] Cells and More: the cells, the count of those waiting beyond them, the rows read.
+  void TakeRushSettings(const OptionalSettings& options);
   // [Display] Cells: the grid laid out for the screen now there.
   void LayOutGrid(bool sitePicture);
   // The number cells in the order the refresh fills them: Label5 to Label8, then the grid's.
