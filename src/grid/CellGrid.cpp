@@ -15,13 +15,14 @@ CellGrid::CellGrid(TForm& form, Panel panel, int count, const Look& look)
   // Made in their places for a landscape screen; LayOut places them for the real one.
   for (std::size_t i = panel.headings.size(); i < places.cells.size(); ++i) {
     const CellPlaces& cell = places.cells[i];
-    headings_.push_back(ownLabels_
-                            .emplace_back(std::make_unique<TLabel>(form, cell.heading, akLeft | akTop, look.headingFont,
-                                                                   look.color, look.heading))
-                            .get());
+    headings_.push_back(
+        ownLabels_
+            .emplace_back(std::make_unique<TLabel>(form, cell.heading, akLeft | akTop, look.headingFont,
+                                                   look.color, look.heading))
+            .get());
     TLabel* number = ownLabels_
-                         .emplace_back(std::make_unique<TLabel>(form, cell.number, akLeft | akTop, look.numberFont,
-                                                                look.color, look.noOrder))
+                         .emplace_back(std::make_unique<TLabel>(form, cell.number, akLeft | akTop,
+                                                                look.numberFont, look.color, look.noOrder))
                          .get();
     number->SetShrinkToFit(true);
     numbers_.push_back(number);
@@ -44,7 +45,8 @@ QSize CellGrid::LayOut(QSize screen) {
     headings_[i]->SetBounds(places.cells[i].heading);
     numbers_[i]->SetBounds(places.cells[i].number);
   }
-  for (std::size_t i = 0; i < bars_.size(); ++i) bars_[i]->SetBounds(i < places.bars.size() ? places.bars[i] : QRect());
+  for (std::size_t i = 0; i < bars_.size(); ++i)
+    bars_[i]->SetBounds(i < places.bars.size() ? places.bars[i] : QRect());
   if (panel_.more) panel_.more->SetBounds(places.more);
   // Placed anew whenever the screen changes: the anchor rules start from here.
   form_.TakeAnchorRules();

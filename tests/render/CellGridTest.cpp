@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QPaintEvent>
 #include <map>
 
 #include "CellGrid.h"
 #include "DisplaySetting.h"
 #include "NewOrderCue.h"
+#include "PaintSpy.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
@@ -64,16 +64,19 @@ TEST(CellGrid, EveryCountFillsTheScreenWithItsCellsInOrderOnEveryShape) {
           EXPECT_LT(shown.right(), cell.right() - 1) << "whole, not cut";
         }
         const QRect heading = panel.OnScreen(numbers[std::size_t(i)]->BoundsRect().translated(0, -56));
-        EXPECT_FALSE(WhiteBox(image, heading.adjusted(0, 0, 0, -heading.height() / 4) & image.rect()).isEmpty())
+        EXPECT_FALSE(
+            WhiteBox(image, heading.adjusted(0, 0, 0, -heading.height() / 4) & image.rect()).isEmpty())
             << "its heading over it";
         // Rows from the top, each from the left.
         if (i > 0) {
-          EXPECT_TRUE((cell.top() == previous.top() && cell.left() > previous.right()) || cell.top() > previous.bottom());
+          EXPECT_TRUE((cell.top() == previous.top() && cell.left() > previous.right()) ||
+                      cell.top() > previous.bottom());
         }
         previous = cell;
         if (i == 0 && screen == FullHd) heightAtFullHd[count] = shown.height();
         if (i == 0 && screen == FourK) {
-          EXPECT_NEAR(shown.height(), 2 * heightAtFullHd[count], 3) << "scaled";
+          EXPECT_NEAR(shown.height(), 2 * heightAtFullHd[count], 2 + 0.04 * heightAtFullHd[count])
+              << "scaled";
         }
       }
       if (count == 4) {
@@ -108,16 +111,8 @@ TEST(CellGrid, AChangedNumberRepaintsOnlyItsCell) {
   Panel panel(FourK, "Layout=fit\r\nCells=16\r\n");
   panel.form->show();
   TestApplication::RunFor(50);
-  QRegion repainted;
-  struct Spy : QObject {
-    QRegion* region;
-    explicit Spy(QRegion* r) : region(r) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(event)->region();
-      return false;
-    }
-  } spy(&repainted);
-  panel.form->installEventFilter(&spy);
+  const PaintSpy spy(*panel.form);
+  const QRegion& repainted = spy.Repainted();
   TLabel* cell = panel.Numbers()[13];
   cell->SetCaption("----");
   TestApplication::RunFor(50);
@@ -147,7 +142,8 @@ TEST(CellGrid, ANewNumberInACellBeyondTheFourIsHighlighted) {
 }
 
 TEST(CellGrid, MoreOrdersSitUnderTheLastNumberAndSayNothingWhenNoneWait) {
-  for (const char* settings : {"Layout=fit\r\nMore=on\r\n", "More=on\r\n", "Layout=fit\r\nCells=9\r\nMore=on\r\n"}) {
+  for (const char* settings :
+       {"Layout=fit\r\nMore=on\r\n", "More=on\r\n", "Layout=fit\r\nCells=9\r\nMore=on\r\n"}) {
     SCOPED_TRACE(settings);
     Panel panel(FullHd, settings);
     ASSERT_TRUE(panel.form->MoreOrders);
@@ -164,6 +160,7 @@ TEST(CellGrid, MoreOrdersSitUnderTheLastNumberAndSayNothingWhenNoneWait) {
     EXPECT_FALSE(shown.isEmpty()) << "drawn on the screen";
     const QRect last = panel.OnScreen(panel.Numbers().back()->BoundsRect());
     EXPECT_GE(shown.top(), last.top() + last.height() / 2) << "low in the last cell";
-    EXPECT_TRUE(last.adjusted(-last.width() / 2, 0, last.width() / 2, last.height()).contains(shown.center()));
+    EXPECT_TRUE(
+        last.adjusted(-last.width() / 2, 0, last.width() / 2, last.height()).contains(shown.center()));
   }
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTextLayout>
 #include <cmath>
 #include <filesystem>
 
 #include "Files.h"
+#include "PaintSpy.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "dmDados.h"
@@ -234,16 +234,8 @@ TEST(FitLayoutText, AChangedNumberRepaintsOnlyItsScaledCell) {
   Panel panel(screen);
   panel.form->show();
   TestApplication::RunFor(50);
-  QRegion repainted;
-  struct Spy : QObject {
-    QRegion* region;
-    explicit Spy(QRegion* r) : region(r) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(event)->region();
-      return false;
-    }
-  } spy(&repainted);
-  panel.form->installEventFilter(&spy);
+  const PaintSpy spy(*panel.form);
+  const QRegion& repainted = spy.Repainted();
   panel.form->Label6.SetCaption("----");
   TestApplication::RunFor(50);
   EXPECT_TRUE(repainted.isEmpty()) << "the same text repaints nothing";

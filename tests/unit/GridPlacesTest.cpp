@@ -10,7 +10,8 @@ const QSize Landscape(1920, 1080), FourK(3840, 2160), Portrait(1080, 1920), Squa
 
 // The composition's shape is the screen's, to a pixel of the composition on either side.
 void ExpectScreenShape(QSize composition, QSize screen) {
-  const double wide = double(composition.width()) * screen.height(), high = double(composition.height()) * screen.width();
+  const double wide = double(composition.width()) * screen.height(),
+               high = double(composition.height()) * screen.width();
   EXPECT_LE(std::abs(wide - high), std::max(screen.width(), screen.height()))
       << composition.width() << "x" << composition.height();
 }
@@ -23,9 +24,9 @@ TEST(GridPlaces, ArrangesTheCellsThatGiveTheLargestCellsOnTheScreen) {
     QSize screen;
     int columns, rows;
   } cases[] = {
-      {4, Landscape, 2, 2},  {6, Landscape, 3, 2},  {6, Portrait, 2, 3},  {8, Landscape, 4, 2},
-      {8, Portrait, 2, 4},   {9, Landscape, 3, 3},  {9, Portrait, 3, 3},  {12, Landscape, 4, 3},
-      {12, FourK, 4, 3},     {12, Portrait, 2, 6},  {16, Landscape, 4, 4}, {16, Portrait, 2, 8},
+      {4, Landscape, 2, 2}, {6, Landscape, 3, 2}, {6, Portrait, 2, 3},   {8, Landscape, 4, 2},
+      {8, Portrait, 2, 4},  {9, Landscape, 3, 3}, {9, Portrait, 3, 3},   {12, Landscape, 4, 3},
+      {12, FourK, 4, 3},    {12, Portrait, 2, 6}, {16, Landscape, 4, 4}, {16, Portrait, 2, 8},
       {16, Square, 4, 4},
   };
   for (const auto& c : cases) {
@@ -57,7 +58,8 @@ TEST(GridPlaces, ArrangesTheCellsThatGiveTheLargestCellsOnTheScreen) {
     }
     for (const QRect& bar : places.bars) {
       EXPECT_TRUE(whole.contains(bar));
-      for (const CellPlaces& cell : places.cells) EXPECT_FALSE(bar.intersects(cell.number)) << "no bar over a number";
+      for (const CellPlaces& cell : places.cells)
+        EXPECT_FALSE(bar.intersects(cell.number)) << "no bar over a number";
     }
     EXPECT_TRUE(whole.contains(places.more));
     EXPECT_GT(places.more.top(), places.cells.back().number.bottom()) << "under the last number";
