@@ -107,8 +107,7 @@ void TfrmSenha::TakeRushSettings(const OptionalSettings& options) {
     LayOutGrid(!options.Picture.empty());
   }
   // The statement's LIMIT follows; the four cells' statement stays exactly as it is.
-  RowsRead = options.Cells + (options.More ? MostCountedBeyondCells + 1 : 0);
-  if (RowsRead != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead));
+  if (RowsRead() != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead()));
   if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells);
 }
 
@@ -124,6 +123,10 @@ void TfrmSenha::LayOutGrid(bool sitePicture) {
 std::vector<TLabel*> TfrmSenha::NumberCells() {
   if (Grid) return Grid->Numbers();
   return {&Label5, &Label6, &Label7, &Label8};
+}
+
+int TfrmSenha::RowsRead() {
+  return static_cast<int>(NumberCells().size()) + (MoreOrders ? MostCountedBeyondCells + 1 : 0);
 }
 
 void TfrmSenha::TakeSitePicture(const std::string& path) {
@@ -176,7 +179,7 @@ void TfrmSenha::Timer2Timer(TTimer* /*Sender*/) {
   query.Open();
   query.Refresh();
   const int n = query.RecordCount();
-  if (n < 0 || n > RowsRead) return;
+  if (n < 0 || n > RowsRead()) return;
 
   const std::vector<TLabel*> cells = NumberCells();
   if (n >= 2) query.First();

@@ -63,14 +63,13 @@ class TfrmSenha : public TForm {
   void LayOutGrid(bool sitePicture);
   // The number cells in the order the refresh fills them: Label5 to Label8, then the grid's.
   std::vector<TLabel*> NumberCells();
+  // How many rows a refresh reads: the cells, and with [Display] More those it counts beyond them.
+  int RowsRead();
   // The screen changed: the panel is laid out again as at start, for the screen now there.
   void FollowScreen(QScreen* screen, const std::string& sitePicture);
   // [Display] Hours: outside them the screen off and no refresh; at the opening time a refresh at once.
   void ShopClosed(const std::string& opensAt);
   void ShopOpened();
-
-  // How many rows a refresh reads: the cells, and with [Display] More those it counts beyond them.
-  int RowsRead = 4;
 };
 
 extern TfrmSenha* frmSenha;

@@ -6,38 +6,31 @@
 #include "Label.h"
 #include "Shape.h"
 
-CellGrid::CellGrid(TForm& form, Panel panel, int count, const Look& look)
-    : form_(form), panel_(panel), count_(count) {
-  const GridPlaces places = PlaceCells(count, QSize(1024, 768));
+CellGrid::CellGrid(TForm& form, Panel panel, int count, const Look& look) : form_(form), panel_(panel) {
   headings_.assign(panel.headings.begin(), panel.headings.end());
   numbers_.assign(panel.numbers.begin(), panel.numbers.end());
   bars_.assign(panel.bars.begin(), panel.bars.end());
-  // Made in their places for a landscape screen; LayOut places them for the real one.
-  for (std::size_t i = panel.headings.size(); i < places.cells.size(); ++i) {
-    const CellPlaces& cell = places.cells[i];
-    headings_.push_back(
-        ownLabels_
-            .emplace_back(std::make_unique<TLabel>(form, cell.heading, akLeft | akTop, look.headingFont,
-                                                   look.color, look.heading))
-            .get());
-    TLabel* number = ownLabels_
-                         .emplace_back(std::make_unique<TLabel>(form, cell.number, akLeft | akTop,
-                                                                look.numberFont, look.color, look.noOrder))
-                         .get();
+  // Made without a place: LayOut places them for the screen.
+  const auto label = [&](const QFont& font, const std::string& text) {
+    return ownLabels_.emplace_back(std::make_unique<TLabel>(form, QRect(), akLeft | akTop, font, look.color, text))
+        .get();
+  };
+  while (numbers_.size() < static_cast<std::size_t>(count)) {
+    headings_.push_back(label(look.headingFont, look.heading));
+    TLabel* number = label(look.numberFont, look.noOrder);
+    // As the form's own numbers in the fit layout, which the grid needs.
     number->SetShrinkToFit(true);
     numbers_.push_back(number);
   }
   // Bars enough for the arrangement with the most: two columns (a screen may turn).
-  const std::size_t mostBars = static_cast<std::size_t>(count / 2);
-  for (std::size_t i = bars_.size(); i < mostBars; ++i)
+  while (bars_.size() < static_cast<std::size_t>(count / 2))
     bars_.push_back(ownBars_.emplace_back(std::make_unique<TShape>(form, QRect(), 0, look.color)).get());
-  for (TLabel* number : panel.numbers) number->SetShrinkToFit(true);
 }
 
 CellGrid::~CellGrid() = default;
 
 QSize CellGrid::LayOut(QSize screen) {
-  const GridPlaces places = PlaceCells(count_, screen);
+  const GridPlaces places = PlaceCells(static_cast<int>(numbers_.size()), screen);
   form_.FitComposition(places.composition);
   panel_.picture->Resize(places.composition);
   panel_.picture->SetBounds(QRect(QPoint(0, 0), places.composition));

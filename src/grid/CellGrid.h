@@ -16,7 +16,8 @@ class TShape;
 
 class CellGrid {
  public:
-  // The form's own controls, in the order the panel fills its cells.
+  // The form's own controls, in the order the panel fills its cells; its numbers already shrink a
+  // long number to fit, as in the fit layout.
   struct Panel {
     TImage* picture;
     std::array<TShape*, 2> bars;
@@ -47,7 +48,6 @@ class CellGrid {
  private:
   TForm& form_;
   Panel panel_;
-  int count_;
   std::vector<std::unique_ptr<TShape>> ownBars_;
   std::vector<std::unique_ptr<TLabel>> ownLabels_;
   std::vector<TShape*> bars_;

@@ -8,6 +8,19 @@
 #include "Log.h"
 #include "SameText.h"
 
+namespace {
+
+// `text` as a whole number from `least` to `most`; none when it is anything else.
+std::optional<int> WholeNumber(const std::string& text, int least, int most) {
+  int value = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value < least || value > most)
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 OptionalSettings ReadOptionalSettings(const std::string& path) {
   const TIniFile ini(path);
   OptionalSettings settings;
@@ -20,13 +33,10 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
   }
 
   const std::string highlight = ini.ReadString("Display", "Highlight", "");
-  int seconds = 0;
-  const auto [end, error] = std::from_chars(highlight.data(), highlight.data() + highlight.size(), seconds);
-  if (!highlight.empty() && (error != std::errc() || end != highlight.data() + highlight.size() || seconds < 0 ||
-                             seconds > OptionalSettings::MostHighlightSeconds)) {
+  if (const auto seconds = WholeNumber(highlight, 0, OptionalSettings::MostHighlightSeconds)) {
+    settings.HighlightSeconds = *seconds;
+  } else if (!highlight.empty()) {
     WriteLog("[Display] Highlight=" + highlight + " is not a number of seconds from 0 to 60: no highlight");
-  } else {
-    settings.HighlightSeconds = seconds;
   }
 
   settings.Picture = ini.ReadString("Display", "Picture", "");
@@ -86,10 +96,8 @@ OptionalSettings ReadOptionalSettings(const std::string& path) {
   const auto whole = [&ini](const char* key, int least, int most, int& into, const std::string& otherwise) {
     const std::string text = ini.ReadString("Sound", key, "");
     if (text.empty()) return;
-    int value = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && value >= least && value <= most) {
-      into = value;
+    if (const auto value = WholeNumber(text, least, most)) {
+      into = *value;
       return;
     }
     WriteLog(std::string("[Sound] ") + key + "=" + text + " is not a whole number from " + std::to_string(least) +

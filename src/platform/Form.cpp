@@ -91,7 +91,7 @@ void TForm::Turn(int quarterTurns) {
 }
 
 QSize TForm::LayoutScreenSize() const {
-  return composition_ ? *composition_ : Upright(QGuiApplication::primaryScreen()->size());
+  return composition_ ? *composition_ : ScreenSize();
 }
 
 QSize TForm::ScreenSize() const {

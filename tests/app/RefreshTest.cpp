@@ -58,6 +58,12 @@ class Refresh : public testing::Test {
     return {frmSenha->Label5.Caption(), frmSenha->Label6.Caption(), frmSenha->Label7.Caption(),
             frmSenha->Label8.Caption()};
   }
+  // With [Display] Cells beyond four: every number cell, in the order they are filled.
+  static std::vector<std::string> GridCells() {
+    std::vector<std::string> texts;
+    for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
+    return texts;
+  }
 
   std::unique_ptr<TestApplication> application_;
   std::unique_ptr<DialogWatcher> watcher_;
@@ -183,11 +189,6 @@ namespace {
 class RushRefresh : public Refresh {
  protected:
   std::string DisplaySettings() const override { return "[Display]\nLayout=fit\nCells=12\nMore=on\n"; }
-  static Texts GridCells() {
-    Texts texts;
-    for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
-    return texts;
-  }
   // "101", "102", ... for the first `shown` cells, "----" for the rest of the twelve.
   static Texts Numbered(int shown) {
     Texts texts;
@@ -231,7 +232,5 @@ TEST_F(SixCells, ReadOnlyTheRowsTheCellsShow) {
   Flag(9);
   Tick();
   EXPECT_EQ(Dados->qManut.RecordCount(), 6);
-  Texts texts;
-  for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
-  EXPECT_EQ(texts, (Texts{"101", "102", "103", "104", "105", "106"}));
+  EXPECT_EQ(GridCells(), (Texts{"101", "102", "103", "104", "105", "106"}));
 }
