@@ -50,11 +50,16 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/painel/docs 
 
 # The units' growing delay between restarts needs systemd 254 (Debian 13); older ones would warn
 # of unknown keys, so there the lines are left commented out and the delay is fixed at the longest.
-# The package is built on its release.
-execute_process(COMMAND systemctl --version OUTPUT_VARIABLE systemd_version ERROR_QUIET)
+# A package is built for the release of its build root, which need not run systemd: the release
+# says which systemd the package will meet.
+file(STRINGS /etc/os-release os_version_id REGEX "^VERSION_ID=")
+set(PAINEL_DEBIAN_RELEASE 0)
+if(os_version_id MATCHES "^VERSION_ID=\"?([0-9]+)")
+  set(PAINEL_DEBIAN_RELEASE ${CMAKE_MATCH_1})
+endif()
 set(PAINEL_SYSTEMD_254 "#")
 set(PAINEL_RESTART_SEC 6)
-if(systemd_version MATCHES "^systemd ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 254)
+if(PAINEL_DEBIAN_RELEASE GREATER_EQUAL 13)
   set(PAINEL_SYSTEMD_254 "")
   set(PAINEL_RESTART_SEC 2)
 endif()
@@ -105,9 +110,8 @@ set(CPACK_DEBIAN_PACKAGE_NAME painel)
 # 13 renamed several for its 64-bit time), and a board upgraded from 12 to 13 takes ~deb13u1 as an
 # upgrade of ~deb12u1.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 3)
-file(STRINGS /etc/os-release os_version_id REGEX "^VERSION_ID=")
-if(os_version_id MATCHES "^VERSION_ID=\"?([0-9]+)")
-  string(APPEND CPACK_DEBIAN_PACKAGE_RELEASE "~deb${CMAKE_MATCH_1}u1")
+if(PAINEL_DEBIAN_RELEASE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_RELEASE "~deb${PAINEL_DEBIAN_RELEASE}u1")
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
