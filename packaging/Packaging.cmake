@@ -1,5 +1,6 @@
 # Installation layout and the Debian package, as Debian lays out a program of its own:
-#   <prefix>/lib/painel/         painel, painel-check, painel-senha, painel-xsession, and painel.ini:
+#   <prefix>/lib/painel/         painel, painel-check, painel-senha, painel-kiosk, painel-xsession, and
+#                                painel.ini:
 #                                a link to <sysconfdir>/painel/painel.ini, so that the settings file
 #                                lies beside the program, where the program looks for it, and in
 #                                /etc, where Debian keeps a machine's configuration
@@ -19,7 +20,7 @@ if(PAINEL_PREFIX_DEFAULTED AND CMAKE_INSTALL_PREFIX STREQUAL "/opt/painel")
 endif()
 unset(PAINEL_PREFIX_DEFAULTED CACHE)
 
-install(TARGETS painel painel-check painel-senha RUNTIME DESTINATION ${PAINEL_PROGRAM_DIR} COMPONENT painel)
+install(TARGETS painel painel-check painel-senha painel-kiosk RUNTIME DESTINATION ${PAINEL_PROGRAM_DIR} COMPONENT painel)
 
 # The manual pages, from scdoc's text into roff.
 find_program(SCDOC scdoc REQUIRED)
@@ -125,8 +126,8 @@ endif()
 # serve the maintainer scripts and the unit.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libmariadb3, qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-lato, adduser, init-system-helpers (>= 1.54~), procps")
-# The boot service: cage 0.1.4 refuses to start without Xwayland; pam_systemd gives it the seat.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, libpam-systemd")
+# The boot service: cage 0.1.4 refuses to start without Xwayland; seatd gives it the seat.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, seatd")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xserver-xorg-core, xserver-xorg-input-libinput, xinit, x11-xserver-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/prerm;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")

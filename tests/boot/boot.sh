@@ -3,7 +3,9 @@
 # debootstrap and kept in a cache folder outside the clone, is copied for each run; the package is
 # installed into the copy with dpkg, and the copy is booted with systemd-nspawn on a private
 # network, with MariaDB inside. A container has no display, console or seat, so a test-only
-# drop-in puts cage on its headless backend and drops the console and PAM settings. It checks:
+# drop-in puts cage on its headless backend (where the kiosk only runs it and speaks for the
+# panel) and drops the console settings; tests/vm/vm.sh boots the units on a real console. It
+# checks:
 #   - both units' exposure in `systemd-analyze security`, offline on the package's own files;
 #   - the boot: READY, one connection, the status line and the journal's lines;
 #   - `systemctl stop` within 2 s, the connection closed properly (Aborted_clients unchanged), also
@@ -179,12 +181,11 @@ done
 
 write_settings
 
-# What a container cannot serve: a console, a seat, a login session. cage draws on its headless
-# backend instead, and the X11 unit gets Xvfb in place of Xorg.
+# What a container cannot serve: a console, a seat. cage draws on its headless backend instead,
+# and the X11 unit gets Xvfb in place of Xorg.
 container_dropin='[Unit]
 ConditionPathExists=
 [Service]
-PAMName=
 TTYPath=
 TTYReset=no
 TTYVHangup=no

@@ -7,16 +7,17 @@
 #      lintian, which must find no error and no warning;
 #   2. its systemd units, through systemd-analyze verify;
 #   3. `cmake --install` into a folder of its own, and the units' system component via DESTDIR;
-#   4. the installed program under cage's headless backend, as an unprivileged user, with a
-#      settings folder laid out as the package's postinst lays out /etc/painel: the first start
-#      writes painel.ini there through the link beside the program (mode 0600) and cannot replace
-#      the programs; with settings for a private MariaDB server it
-#      tells a supervisor READY=1 and then WATCHDOG=1 (and its status) as systemd's notify socket would receive
-#      them; ending painel ends cage cleanly (what the unit's ExecStop relies on).
+#   4. the installed program as the unit runs it, under the kiosk and cage's headless backend, as
+#      an unprivileged user, with a settings folder laid out as the package's postinst lays out
+#      /etc/painel: the first start writes painel.ini there through the link beside the program
+#      (mode 0600) and cannot replace the programs; with settings for a private MariaDB server
+#      the kiosk tells a supervisor the panel's READY=1 and then WATCHDOG=1 (and its status) as
+#      systemd's notify socket would receive them; SIGTERM to the kiosk (systemd's stop) ends
+#      painel through its exit steps, then cage and the kiosk, each with 0.
 #      A package for another architecture (a cross build) is first run from its own contents
 #      under user-mode emulation: painel-senha scrambles a password, and the panel, offscreen,
 #      connects with it to a private server and shows its first refresh; then the run under
-#      cage, whose programs are the build machine's, with the panel emulated.
+#      cage, whose programs are the build machine's, with the kiosk and the panel emulated.
 #
 #   tests/deploy/deploy.sh [BUILD_DIR]     BUILD_DIR: PAINEL_BUILD_DIR, else build
 #   PAINEL_PACKAGE_ARCH: the architecture the package must be for (default: this machine's)
@@ -80,6 +81,7 @@ for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato in
   relations Depends | grep -qx "$p\(t64\)\?" || fail "Depends lacks $p: $(field Depends)"
 done
 expect_relation Recommends cage
+expect_relation Recommends seatd
 say "Depends: $(field Depends)"
 say "Recommends: $(field Recommends)"
 say "Architecture: $(field Architecture); $(stat -c %s "$deb") bytes"
@@ -88,7 +90,7 @@ dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 $7 $8 }' >"$work/files"
 expect_file() {  # mode owner path (a link: path->target)
   grep -qxF -e "$1 $2 $3" "$work/files" || fail "the package lacks $3 as $1 $2: $(grep " ${3%%->*}" "$work/files" || echo absent)"
 }
-for program in painel painel-senha painel-check painel-xsession; do
+for program in painel painel-senha painel-check painel-kiosk painel-xsession; do
   expect_file -rwxr-xr-x root/root ./usr/lib/painel/$program
 done
 for tool in painel-senha painel-check; do
@@ -136,18 +138,24 @@ systemctl_calls=$(grep -n 'systemctl ' "$work/control/postinst" "$work/control/p
 
 dpkg-deb -x "$deb" "$work/deb"
 unit="$work/deb/usr/lib/systemd/system/painel.service"
-grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" || fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
-for line in Type=notify NotifyAccess=all WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
-            User=painel PAMName=login TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
-            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel SupplementaryGroups=video; do
+grep -qx 'ExecStart=/usr/lib/painel/painel-kiosk -- /usr/bin/cage -d -- /usr/lib/painel/painel' "$unit" ||
+  fail "unexpected ExecStart in $(grep ExecStart= "$unit")"
+for line in Type=notify NotifyAccess=main WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
+            KillMode=mixed User=painel TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
+            Environment=LIBSEAT_BACKEND=seatd Wants='network-online.target seatd.service' \
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel 'SupplementaryGroups=video render'; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
-# The delay between restarts: growing from 2 s to 6 s where systemd can (254 and later), else 6 s.
-if grep -qx 'RestartSteps=2' "$unit"; then
-  grep -qx 'RestartSec=2' "$unit" && grep -qx 'RestartMaxDelaySec=6' "$unit" ||
-    fail "painel.service: a growing restart delay, but not from 2 s to 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
+# No logind session: its scope would take the panel's notifications and journal lines.
+! grep -q '^PAMName=' "$unit" "$work/deb/usr/lib/systemd/system/painel-xorg.service" || fail "a unit opens a PAM session"
+# The delay between restarts: growing from 2 s to 6 s for Debian 13 (systemd 257), else 6 s; by
+# the release the package is for, whatever systemd the build machine runs.
+if [ "$release" = 12 ]; then
+  grep -qx 'RestartSec=6' "$unit" && ! grep -q '^RestartSteps=' "$unit" ||
+    fail "painel.service for Debian 12: not a fixed delay of 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
 else
-  grep -qx 'RestartSec=6' "$unit" || fail "painel.service: a fixed restart delay other than 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
+  grep -qx 'RestartSteps=2' "$unit" && grep -qx 'RestartSec=2' "$unit" && grep -qx 'RestartMaxDelaySec=6' "$unit" ||
+    fail "painel.service for Debian 13: not a delay growing from 2 s to 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
 fi
 
 # Nothing in the stack blanks the screen by itself: the console's blanking off before cage starts,
@@ -164,8 +172,7 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   for name in painel.service painel-xorg.service; do
     # verify also wants each command to exist; a missing cage or xinit is the machine's matter,
     # not the unit's.
-    sed -e 's|/usr/bin/cage |/bin/true |; s|/usr/bin/xinit |/bin/true |' "$work/deb/usr/lib/systemd/system/$name" >"$work/units/$name"
-    [ ! -x /usr/bin/cage ] || [ $name != painel.service ] || cp "$work/deb/usr/lib/systemd/system/$name" "$work/units/$name"
+    sed -e 's|/usr/lib/painel/painel-kiosk |/bin/true |; s|/usr/bin/xinit |/bin/true |' "$work/deb/usr/lib/systemd/system/$name" >"$work/units/$name"
     [ ! -x /usr/bin/xinit ] || [ $name != painel-xorg.service ] || cp "$work/deb/usr/lib/systemd/system/$name" "$work/units/$name"
     if ! out=$(cd "$work/units" && systemd-analyze verify --man=no "$work/units/$name" 2>&1) || [ -n "$out" ]; then
       fail "systemd-analyze verify $name: $out"
@@ -181,7 +188,7 @@ prefix="$work/usr"
 programs="$prefix/lib/painel"
 config="$prefix/etc/painel"  # outside /usr, the configuration folder lies under the prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; }
-for f in painel painel-senha painel-check painel-xsession; do
+for f in painel painel-senha painel-check painel-kiosk painel-xsession; do
   [ -f "$programs/$f" ] && [ -x "$programs/$f" ] || fail "cmake --install: no executable $programs/$f"
 done
 for tool in painel-check painel-senha; do
@@ -197,7 +204,7 @@ outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
 [ -z "$outside" ] || fail "cmake --install wrote outside $prefix: $outside"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr --component system >"$work/install-system.log" 2>&1 ||
   { cat "$work/install-system.log" >&2; fail "cmake --install --component system"; }
-grep -qx 'ExecStart=/usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
+grep -qx 'ExecStart=/usr/lib/painel/painel-kiosk -- /usr/bin/cage -d -- /usr/lib/painel/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: no unit in <DESTDIR>/usr/lib/systemd/system"
 grep -qx 'ReadWritePaths=-/etc/painel' "$work/stage/usr/lib/systemd/system/painel.service" ||
   fail "cmake --install --component system: the unit cannot write /etc/painel"
@@ -295,22 +302,24 @@ chmod 1770 "$config"
 mkdir -m 700 "$work/run"
 [ "$(id -u)" -ne 0 ] || chown "$user:$group" "$work/run"
 
-start_cage() {  # log file; a clean environment as a service would have, plus the notify socket
+# The unit's command, in a clean environment as a service would have, plus the notify socket;
+# cage_pid is the kiosk's.
+start_cage() {  # log file
   env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$work/run" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
     MYSQL_UNIX_PORT="$work/db/mysqld.sock" ${NOTIFY_SOCKET:+NOTIFY_SOCKET="$NOTIFY_SOCKET"} \
-    "${run_as[@]}" cage -d -- "$programs/painel" >"$1" 2>&1 &
+    "${run_as[@]}" "$programs/painel-kiosk" -- "$(command -v cage)" -d -- "$programs/painel" >"$1" 2>&1 &
   cage_pid=$!
 }
-# As the unit's ExecStop does: end painel, then cage ends by itself. Sets cage_rc.
+# As systemd stops the unit (KillMode=mixed): SIGTERM to the kiosk alone. Sets cage_rc.
 stop_cage() {
   local pid=$cage_pid
   cage_pid=
   cage_rc=0
-  pkill -TERM -P "$pid" -x painel || true
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  ! kill -0 "$pid" 2>/dev/null || kill -TERM "$pid"
+  kill -TERM "$pid"
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$pid" 2>/dev/null || { kill -KILL "$pid"; fail "the kiosk did not end within 10 s of SIGTERM"; }
   wait "$pid" || cage_rc=$?
 }
 skip_if_no_backend() {  # log file
@@ -322,7 +331,7 @@ skip_if_no_backend() {  # log file
   fi
 }
 
-say "first start under cage (headless) as $user, the $arch panel: the settings file"
+say "first start under the kiosk and cage (headless) as $user, the $arch panel: the settings file"
 start_cage "$work/cage-first.log"
 for _ in $(seq 1 100); do
   [ -s "$config/painel.ini" ] && break
@@ -335,10 +344,10 @@ if ! kill -0 "$cage_pid" 2>/dev/null; then
   cage_pid=
   skip_if_no_backend "$work/cage-first.log"
   cat "$work/cage-first.log" >&2
-  fail "cage ended at the first start"
+  fail "the kiosk ended at the first start"
 fi
 stop_cage
-[ "$cage_rc" = 0 ] || { cat "$work/cage-first.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
+[ "$cage_rc" = 0 ] || { cat "$work/cage-first.log" >&2; fail "the kiosk ended with $cage_rc after SIGTERM (0 expected)"; }
 [ -f "$config/painel.ini" ] || fail "the first start wrote no $config/painel.ini"
 [ "$(stat -c '%a %U' "$config/painel.ini")" = "600 $user" ] ||
   fail "painel.ini is $(stat -c '%a %U' "$config/painel.ini"), expected 600 $user"
@@ -351,7 +360,7 @@ if [ ${#run_as[@]} -gt 0 ]; then
   "${run_as[@]}" mv "$programs/painel" "$programs/painel.moved" 2>/dev/null || true
   [ -x "$programs/painel-senha" ] && [ -x "$programs/painel" ] || fail "$user could remove or move the programs in $programs"
 fi
-say "first start wrote painel.ini (600, $user); $user cannot replace the programs; ending painel ended cage with 0"
+say "first start wrote painel.ini (600, $user); $user cannot replace the programs; SIGTERM ended the kiosk with 0"
 
 # The site's edit: the private server, root without a password.
 printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n' \
@@ -359,7 +368,7 @@ printf '[HostName]\nHostName=localhost\n[DataBase]\nDataBase=BANCO\n[User_Name]\
 
 start_notify_listener notify
 
-say "second start under cage: waiting for READY=1 and WATCHDOG=1 on the notify socket"
+say "second start under the kiosk: waiting for READY=1 and WATCHDOG=1 on the notify socket"
 start_cage "$work/cage.log"
 ready=
 for _ in $(seq 1 150); do
@@ -375,8 +384,9 @@ fi
 first=$(grep -E ' (READY|WATCHDOG)=1$' "$notify_log" | head -n 1 | cut -d' ' -f2)
 [ "$first" = READY=1 ] || fail "the first of READY=1 and WATCHDOG=1 was $first; received: $(tr '\n' ';' <"$notify_log")"
 grep -q ' STATUS=connected$' "$notify_log" || fail "no STATUS=connected; received: $(tr '\n' ';' <"$notify_log")"
-kill -0 "$cage_pid" 2>/dev/null || fail "cage ended while the panel ran"
+kill -0 "$cage_pid" 2>/dev/null || fail "the kiosk ended while the panel ran"
 stop_cage
-[ "$cage_rc" = 0 ] || { cat "$work/cage.log" >&2; fail "cage ended with $cage_rc after painel was ended (0 expected)"; }
+[ "$cage_rc" = 0 ] || { cat "$work/cage.log" >&2; fail "the kiosk ended with $cage_rc after SIGTERM (0 expected)"; }
+grep -qF ending "$work/cage.log" || fail "SIGTERM to the kiosk did not end the panel through its exit steps: $(cat "$work/cage.log")"
 say "notify socket received: $(grep -v '^bound$' "$notify_log" | tr '\n' ';')"
 say "passed in $((SECONDS - started)) s"

@@ -1,0 +1,60 @@
+// The panel's kiosk on a console: runs the compositor with the panel in it while a screen is
+// plugged in, and keeps that screen showing the panel through the TV's night:
+//   - no screen at all: waits for one (cage 0.1.4 ends when its last screen goes, and one started
+//     without a screen stays black when the screen comes back), telling systemd it is alive;
+//   - a screen whose preferred mode changes while plugged in: the compositor is started again,
+//     which takes it at that mode;
+//   - a screen that is plugged in but that nothing drives, seen twice in a row: the compositor is
+//     started again.
+// The renderer is chosen for the display: wlroots' GLES2 on a GPU, pixman where there is none.
+// Under systemd the kiosk is the unit's main process and speaks for the panel (NotifyRelay.h).
+// With WLR_BACKENDS set (a nested or headless compositor) there is no console to look after: the
+// compositor is run once, as it is.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CompositorProcess.h"
+#include "DrmScreens.h"
+#include "KernelEvents.h"
+#include "NotifyRelay.h"
+#include "ServiceNotifier.h"
+
+class Kiosk {
+ public:
+  explicit Kiosk(std::vector<std::string> compositorCommand);
+  // Until systemd (SIGTERM) or the panel (its end ends the compositor) ends it; the exit code.
+  int Run();
+
+ private:
+  enum class Pending { Nothing, Restart, End };
+
+  void WaitForSeat() const;
+  void StartCompositor();
+  void WaitForScreen();
+  void RecordModes();
+  void CheckScreens();
+  void AskRestart(const std::string& why);
+  // The exit code of the kiosk when the compositor's end ends it, else -1.
+  int OnCompositorEnded(int status);
+  void PassOn(const std::string& line) const;
+  int NextTimeoutMs() const;
+
+  bool console_;
+  DrmScreens screens_;
+  std::unique_ptr<KernelEvents> events_;  // on a console only
+  ServiceNotifier notifier_;
+  std::unique_ptr<NotifyRelay> relay_;  // under systemd only
+  CompositorProcess compositor_;
+  std::map<std::string, std::string> modes_;  // each screen's preferred mode as the compositor took it
+  Pending pending_{Pending::Nothing};
+  std::string lastDisplay_;
+  bool waiting_{false};       // for a screen, with no compositor running
+  bool undrivenSeen_{false};  // a plugged screen that nothing drove, at the last look
+  long long checkAtMs_{-1};   // when to look at the screens again
+  long long pingAtMs_{-1};    // when to tell systemd we are alive, while no panel runs
+  long long watchdogMs_{0};
+};
