@@ -144,7 +144,7 @@ void TApplication::HandleException(const void* sender, std::exception_ptr error)
     return;
   }
 
-  auto box = MakeMessageBox(title_, ReportText(message), TMsgDlgType::mtError);
+  auto box = MakeMessageBox(title_, ReportText(message), TMsgDlgType::mtError, mainForm_);
   report_ = box.get();
   reportSender_ = sender;
   box->exec();

@@ -45,6 +45,9 @@ expect "an order with a NULL or empty number leaves its cell blank" "blank d2 d3
 poll 8 has_box painel && pass "a report box appears within two ticks of the server going away" ||
   fail "no report box within 8 s of the server going away"
 expect "the cells keep what they showed" "blank d2 d3 blank" "$(cells "$(screenshot down)")"
+# The box is the panel's dialog, which a kiosk compositor shows over the panel, not in its place.
+owner=$(xprop -id "$(boxes painel | head -n 1)" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')
+expect "the report box stands over the panel window (WM_TRANSIENT_FOR)" "$(printf '0x%x' "$(panel_window)")" "$owner"
 
 most=0
 count_reports() {
