@@ -18,11 +18,11 @@
 site_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 seconds() { awk -v ms="$1" 'BEGIN { printf "%.1f", ms / 1000 }'; }
-poll() {  # SECONDS COMMAND...: every 0.25 s until COMMAND succeeds
+poll() {  # SECONDS COMMAND...: every 0.25 s until COMMAND succeeds, or says with 2 it never will
   local deadline=$(($(now_ms) + $1 * 1000))
   shift
   until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    [ $? -ne 2 ] && [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.25
   done
 }
@@ -95,8 +95,12 @@ start_machine() {  # ACCEL
     display=(-device virtio-gpu-pci,xres=1920,yres=1080 -device qemu-xhci -device usb-kbd)
     console=ttyAMA0
   fi
+  # Under TCG one processor: Debian 13's kernel patching its own code on one processor while
+  # another runs it met a stale translation now and then (an int3 Oops at boot, a panic).
+  local cpus=2
+  [ "$1" = kvm ] || cpus=1
   rm -f "$work"/*.sock
-  "$qemu" "${machine[@]}" -accel "$1" -smp 2 -m 2048 -nodefaults -no-user-config \
+  "$qemu" "${machine[@]}" -accel "$1" -smp "$cpus" -m 2048 -nodefaults -no-user-config \
     -kernel "$work/vmlinuz" -initrd "$work/initrd" -append "root=/dev/vda rw console=$console quiet" \
     -drive file="$work/disk.img",format=raw,if=virtio,cache=unsafe \
     "${display[@]}" -display none -vnc unix:"$work/vnc.sock" \
@@ -127,8 +131,9 @@ site_boot() {
   [ -n "$qemu_pid" ] || start_machine "$accel"
   boot_limit=60
   [ "$accel" = tcg ] && boot_limit=400
-  if ! poll "$boot_limit" agent_up; then
-    fail "the machine's agent did not answer within $boot_limit s ($accel)"
+  booting() { agent_up || { grep -aq 'Kernel panic' "$work/serial-$accel.log" && return 2; return 1; }; }
+  if ! poll "$boot_limit" booting; then
+    fail "the machine did not boot under $accel (its agent did not answer within $boot_limit s, or its kernel panicked):"
     tail -n 30 "$work/serial-$accel.log"
     return 1
   fi

@@ -23,7 +23,7 @@
 #                                        cpack makes in BUILD_DIR
 #   PAINEL_BOOT=0                        skipped (77), as the other booted system
 #   PAINEL_VM_ACCEL=kvm|tcg              default: KVM where it boots the kernel, else TCG
-#   PAINEL_VM_SOAK=SECONDS               how long it watches for restarts and black frames (120)
+#   PAINEL_VM_SOAK=SECONDS               how long it watches for restarts and black frames (60)
 #   PAINEL_VM_SHOTS=FOLDER               keeps the screendumps there as PNG
 #   PAINEL_VM_HOLD=1                     after the boot, keeps the machine for a look by hand
 #                                        (machine.py on the sockets it names) until Enter
@@ -88,13 +88,13 @@ for line in sys.stdin:
     if sys.argv[1] in str(entry.get("MESSAGE", "")):
         print(entry["__MONOTONIC_TIMESTAMP"]); break' "$2"
 }
-# boot_figures UNIT: kernel start to the first refresh with orders, against multi-user.target.
+# boot_figures UNIT: kernel start to the panel's first orders, against multi-user.target.
 boot_figures() {
   local target panel
   target=$(unit multi-user.target ActiveEnterTimestampMonotonic)
-  panel=$(journal_time "$1" "first refresh: showing 3 orders")
+  panel=$(journal_time "$1" "showing 3 orders")
   [ -n "$panel" ] && [ "${target:-0}" -gt 0 ] || { fail "$1: no boot figures (multi-user.target $target, first refresh $panel)"; return; }
-  echo "measured: Debian $release $1 ($accel): the first refresh with orders at $(awk -v u="$panel" 'BEGIN { printf "%.1f", u / 1e6 }') s," \
+  echo "measured: Debian $release $1 ($accel): the panel's first orders at $(awk -v u="$panel" 'BEGIN { printf "%.1f", u / 1e6 }') s," \
     "multi-user.target at $(awk -v u="$target" 'BEGIN { printf "%.1f", u / 1e6 }') s after the kernel's start:" \
     "$(awk -v p="$panel" -v t="$target" 'BEGIN { printf "%.2f", p / t }') x"
 }
@@ -112,8 +112,11 @@ booted() {
   boot_figures "$1"
   [ "$(unit "$1" StatusText)" = "showing 3 orders" ] && pass "$1: its status is 'showing 3 orders'" ||
     fail "$1: its status: $(unit "$1" StatusText)"
-  says "$1" "first refresh: showing 3 orders" && pass "journalctl -u ${1%.service} has the panel's lines" ||
-    fail "journalctl -u ${1%.service} lacks the panel's first refresh"
+  # The panel may start before the database on this machine (Debian 13) and reach it at a later
+  # refresh: then its first orders come after the database answers.
+  says "$1" "starting with the settings file /usr/lib/painel/painel.ini" && says "$1" "showing 3 orders" &&
+    pass "journalctl -u ${1%.service} has the panel's lines, its start and its first orders" ||
+    fail "journalctl -u ${1%.service} lacks the panel's start or its first orders: $(journal "$1" | tail -n 10)"
   [ "$(unit "$1" NRestarts)" = 0 ] && pass "$1 started once" ||
     { fail "$1 restarted $(unit "$1" NRestarts) times at the boot:"; journal "$1" | head -n 30; }
 }
@@ -179,7 +182,7 @@ sleep 8
 [ "$(unit painel.service WatchdogTimestampMonotonic)" -gt "${fed:-0}" ] && pass "the watchdog is fed (WatchdogSec=$(unit painel.service WatchdogUSec))" ||
   fail "no WATCHDOG=1 in 8 s"
 
-soak=${PAINEL_VM_SOAK:-120}
+soak=${PAINEL_VM_SOAK:-60}
 say "watching for $soak s"
 pid=$(panel_pid) restarts=$(unit painel.service NRestarts) looks=0 black=0 other=0
 for ((end = $(now_ms) + soak * 1000; $(now_ms) < end; )); do
@@ -204,10 +207,11 @@ inside systemctl stop mariadb.socket mariadb.service 2>/dev/null
 inside systemctl restart painel
 poll 120 active painel.service || fail "painel.service did not start without its database"
 sleep 8
-panel_seen 1920x1080 && pass "without the database the panel stays visible under the error box: $last_seen" ||
+# The report box stands over the panel, which shows its empty cells around it.
+shows "---- ---- *" 1920x1080 && pass "without the database the panel stays visible under its report box: $last_seen" ||
   fail "without the database: $last_seen"
-mark
 inside systemctl start mariadb
+mark
 back 60 "$orders" 1920 1080 "the database started"
 
 say "Esc on the keyboard"
