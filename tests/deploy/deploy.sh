@@ -143,7 +143,7 @@ grep -qx 'ExecStart=/usr/lib/painel/painel-kiosk -- /usr/bin/cage -d -- /usr/lib
 for line in Type=notify NotifyAccess=main WatchdogSec=45 TimeoutStartSec=120 TimeoutStopSec=60 Restart=always \
             KillMode=mixed User=painel TTYPath=/dev/tty1 Conflicts=getty@tty1.service Environment=QT_QPA_PLATFORM=wayland \
             Environment=LIBSEAT_BACKEND=seatd Wants='network-online.target seatd.service' \
-            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel 'SupplementaryGroups=video render'; do
+            Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel SupplementaryGroups=video; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
 # No logind session: its scope would take the panel's notifications and journal lines.

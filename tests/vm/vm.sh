@@ -174,6 +174,9 @@ unit_name=painel.service
 booted painel.service
 says painel.service "painel-kiosk: the display: virtio_gpu (no 3D), software rendering" &&
   pass "journalctl -u painel has the kiosk's lines: the display without 3D, software rendering" || fail "journalctl -u painel lacks the kiosk's display line"
+# The groups udev makes, which the package joins: the GPU's render node, the X server's input.
+groups=" $(inside id -nG painel) "
+[[ $groups == *" render "* && $groups == *" input "* ]] && pass "painel's groups:$groups" || fail "painel's groups:$groups"
 processes=$(unit_processes painel.service)
 [[ $processes == *cage*painel*painel-kiosk* ]] && pass "the kiosk, cage and the panel in the unit's own control group: $processes" ||
   fail "the unit's control group holds: $processes"
