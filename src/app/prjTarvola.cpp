@@ -108,7 +108,7 @@ void TfrmSenha::TakeRushSettings(const OptionalSettings& options) {
   }
   // The statement's LIMIT follows; the four cells' statement stays exactly as it is.
   if (RowsRead() != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead()));
-  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells);
+  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells, MostCountedBeyondCells);
 }
 
 void TfrmSenha::LayOutGrid(bool sitePicture) {

@@ -98,9 +98,11 @@ void OperatorLog::ConnectFailed(const Target& target, const std::exception& erro
 }
 
 void OperatorLog::Showing(int rows) {
-  const std::string orders = mostShown_ && rows > mostShown_
-                                 ? Orders(mostShown_) + ", " + std::to_string(rows - mostShown_) + " more waiting"
-                                 : Orders(rows);
+  // As the screen says it: beyond the count, only that there are more.
+  const int beyond = rows - mostShown_;
+  const std::string waiting = beyond > mostCounted_ ? std::to_string(mostCounted_) + " or more waiting"
+                                                    : std::to_string(beyond) + " more waiting";
+  const std::string orders = mostShown_ && beyond > 0 ? Orders(mostShown_) + ", " + waiting : Orders(rows);
   if (failingSince_) {
     const auto outage = std::chrono::duration_cast<std::chrono::seconds>(output_.now() - *failingSince_);
     Line("the database answers again after " + DurationText(outage) + "; showing " + orders);

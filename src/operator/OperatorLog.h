@@ -49,8 +49,12 @@ class OperatorLog {
   void ConnectFailed(const Target& target, const std::exception& error, Then then = Then::End);
   // The outcome of a refresh: the rows the order query returned.
   void Showing(int orders);
-  // [Display] More: the query reads rows beyond the `cells` the panel shows, to count them.
-  void ShowsAtMost(int cells) { mostShown_ = cells; }
+  // [Display] More: the query reads rows beyond the `cells` the panel shows, to count them, and
+  // one more than `mostCounted`, which says that there are more than it counts.
+  void ShowsAtMost(int cells, int mostCounted) {
+    mostShown_ = cells;
+    mostCounted_ = mostCounted;
+  }
   void RefreshFailed(const std::exception& error);
   // Every screen went away (the TV switched off or unplugged): the refreshes go on unseen.
   void ScreenGone();
@@ -73,6 +77,7 @@ class OperatorLog {
   std::string settingsPath_;
   bool refreshed_ = false;
   int mostShown_ = 0;  // 0: the panel shows every row the query returns
+  int mostCounted_ = 0;
   bool waitingForRestart_ = false;
   // While refreshes fail: since when, and the messages already logged in this outage.
   std::optional<Clock::time_point> failingSince_;

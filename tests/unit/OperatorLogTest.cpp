@@ -53,12 +53,14 @@ TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
 
 TEST_F(OperatorLogTest, WithMoreOnTheRowsBeyondTheCellsAreCountedAsWaiting) {
   log_.Started(settingsPath());
-  log_.ShowsAtMost(12);
-  for (const int rows : {14, 12, 3}) log_.Showing(rows);
+  log_.ShowsAtMost(12, 100);
+  // 113 rows: 12 shown, 100 counted and one more, which the screen says as "+100 ou mais".
+  for (const int rows : {14, 12, 3, 112, 113}) log_.Showing(rows);
   EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
                                 "first refresh: showing 12 orders, 2 more waiting"}));
-  EXPECT_EQ(TakeStatuses(),
-            (Texts{"connecting", "showing 12 orders, 2 more waiting", "showing 12 orders", "showing 3 orders"}));
+  EXPECT_EQ(TakeStatuses(), (Texts{"connecting", "showing 12 orders, 2 more waiting", "showing 12 orders",
+                                   "showing 3 orders", "showing 12 orders, 100 more waiting",
+                                   "showing 12 orders, 100 or more waiting"}));
 }
 
 TEST_F(OperatorLogTest, WithoutAScreenTheStatusSaysSoWhateverTheRefreshesDo) {
