@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <clocale>
 #include <optional>
 #include <thread>
 
 #include "AlsaCapture.h"
+#include "Exceptions.h"
 #include "Speaker.h"
 
 namespace {
@@ -173,6 +175,37 @@ TEST_F(VoiceTest, TheCallIsWordedRepeatedAndSoftenedAsTheSiteSays) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("[Sound] Language=painel-no-such-voice cannot be used"), std::string::npos) << log;
   EXPECT_NEAR(static_cast<double>(fallback), static_cast<double>(plain), 22050 / 50) << "said in pt-br";
+}
+
+// A number is the database's, a network peer's: espeak-ng would take a control character in it as
+// a command that changes every later call (CHAR(1) '5A': a loudness of 5 of 100).
+TEST_F(VoiceTest, AControlCharacterInATextCommandsNothing) {
+  const Speaker speaker(Voice::Language);
+  const std::atomic<bool> never{false};
+  const auto rms = [](const Sound& sound) {
+    double sum = 0;
+    for (const auto sample : sound.samples) sum += double(sample) * sample;
+    return sound.samples.empty() ? 0.0 : std::sqrt(sum / double(sound.samples.size()));
+  };
+  const Sound before = speaker.Say("Pedido 17", never);
+  for (const std::string text : {"\x01" "5A22", "\x01" "20S22", "\x7F" "5A22", "\xC2\x81" "5A22"})
+    EXPECT_FALSE(speaker.Say(text, never).samples.empty()) << "the rest said as text";
+  const Sound after = speaker.Say("Pedido 17", never);
+  EXPECT_NEAR(rms(after), rms(before), rms(before) / 20) << "as loud as before";
+  EXPECT_NEAR(double(after.samples.size()), double(before.samples.size()), 22050 / 50) << "as fast as before";
+}
+
+// espeak-ng 1.51 overflows a buffer of its own on a long variant ("pt-br+" and 37 letters).
+TEST_F(VoiceTest, AVoiceNameTooLongToBeOneIsRefusedBeforeTheLibrarySeesIt) {
+  for (const std::string& name : {"pt-br+" + std::string(52, 'a'), std::string(33, 'a'), std::string("pt-br\n"), std::string()})
+    EXPECT_THROW(Speaker{name}, Exception) << name;
+  CallSettings settings;
+  settings.language = "pt-br+" + std::string(52, 'a');
+  testing::internal::CaptureStderr();
+  { Voice voice({}, settings); }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("is not the name of a voice"), std::string::npos) << log;
+  EXPECT_NE(log.find("using pt-br"), std::string::npos) << log;
 }
 
 TEST_F(VoiceTest, ARefreshOnlyHandsTheNumbersOverAndTheTextIsSaidAsItStands) {
