@@ -5,9 +5,13 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <sched.h>
 
 #include "ConnectionSettings.h"
 #include "DisplaySetting.h"
@@ -148,6 +152,36 @@ TEST(SiteLook, TheColourFillsWhatThePictureDoesNotCover) {
     Panel panel({1920, 1080});
     EXPECT_EQ(QColor(panel.Grab().pixel(c.margin)), site);
   }
+}
+
+// The decode runs at idle priority on a thread of Qt's own pool, which Qt goes on to use for its
+// own work: none of them stays at idle priority once the picture is there.
+TEST(SiteLook, AfterTheDecodeNoThreadOfQtsPoolStaysAtIdlePriority) {
+  TempFolder folder;
+  const auto path = folder.path() / "wide.png";
+  ASSERT_TRUE(WidePicture().save(QString::fromStdString(path.string())));
+  const DisplaySetting setting("Picture=" + path.string() + "\r\n");
+  // Not the fixture's wait for the pool, which ends the pool's threads.
+  TestApplication application({1024, 768});
+  TfrmSenha form;
+  form.DoCreate();
+  QThreadPool* pool = QThreadPool::globalInstance();
+  for (int i = 0; i < 1000 && pool->activeThreadCount() > 0; ++i) QThread::msleep(10);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(Near(form.grab().toImage().pixel(512, 740), Green)) << "the site's picture is shown";
+  // A task on each of the pool's threads at once, each held until all of them run.
+  QSemaphore started, release;
+  std::atomic<int> idle{0};
+  for (int i = 0; i < pool->maxThreadCount(); ++i)
+    pool->start([&] {
+      idle += sched_getscheduler(0) == SCHED_IDLE;
+      started.release();
+      release.acquire();
+    });
+  EXPECT_TRUE(started.tryAcquire(pool->maxThreadCount(), 10000));
+  release.release(pool->maxThreadCount());
+  pool->waitForDone();
+  EXPECT_EQ(idle, 0) << "threads of Qt's pool left at idle priority";
 }
 
 TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
