@@ -20,6 +20,11 @@ void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   UpdateTimer();
+  // A report of a failed tick goes when a later tick works; with no more ticks nothing else would
+  // take it off the screen (a closed shop's panel all night).
+  if (enabled) return;
+  ++switchedOff_;
+  if (Application) Application->WithdrawReport(this);
 }
 
 void TTimer::SetOnTimer(std::function<void(TTimer*)> handler) {
@@ -48,6 +53,7 @@ void TTimer::timerEvent(QTimerEvent* event) {
 void TTimer::Tick() {
   if (inHandler_ || (Application && Application->Terminating())) return;
   inHandler_ = true;
+  const unsigned switchedOff = switchedOff_;
   try {
     onTimer_(this);
     // The handler works again: a report of an earlier failed tick is out of date.
@@ -59,7 +65,10 @@ void TTimer::Tick() {
     // Reported once this tick has returned: the system does not fire a timer again while its
     // own event is being handled, and ticks must go on under the report.
     QMetaObject::invokeMethod(
-        this, [this, error = std::current_exception()] { Application->HandleException(this, error); },
+        this,
+        [this, error = std::current_exception(), switchedOff] {
+          if (switchedOff == switchedOff_) Application->HandleException(this, error);
+        },
         Qt::QueuedConnection);
   }
   inHandler_ = false;

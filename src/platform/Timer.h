@@ -1,6 +1,7 @@
 // A repeating timer. Changing its interval, enabled state or handler re-arms it; it runs only with
 // an interval above 0, enabled and with a handler. A tick never starts inside the handling of the
-// previous one, and none starts once the program has been asked to end.
+// previous one, and none starts once the program has been asked to end. A report of a failed tick
+// is taken back when the timer is switched off, and not shown when it was switched off meanwhile.
 #pragma once
 
 #include <QObject>
@@ -32,4 +33,5 @@ class TTimer : public QObject {
   std::function<void(TTimer*)> onTimer_;
   int timerId_ = 0;
   bool inHandler_ = false;
+  unsigned switchedOff_ = 0;  // how often it was switched off, which makes earlier reports out of date
 };

@@ -170,6 +170,43 @@ TEST_F(ApplicationLoop, OneReportAtATimeTellingTheLatestFailureWhileTicksGoOnAnd
   EXPECT_EQ(shownBeforeRecovery, "Sem banco 9.") << "the report tells the latest failure, not the first";
 }
 
+// A timer switched off has no later tick to take its report back: the switch does (a shop that
+// closes after a failed refresh).
+TEST_F(ApplicationLoop, SwitchingATimerOffTakesBackItsReportAndATickThatSwitchedItOffReportsNothing) {
+  TestForm* form = nullptr;
+  Application->CreateForm(form);
+  watcher_.SetDismiss(false);
+  form->Tick(20, [&] { throw Exception("Server has gone away"); });
+  form->show();
+  // Run inside the report's own wait.
+  int openBefore = -1;
+  QTimer::singleShot(300, [&] {
+    openBefore = DialogWatcher::OpenCount();
+    form->timer.SetEnabled(false);
+  });
+  bool leftOpen = false;  // a report that stays would hold the test in its wait
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) leftOpen = true, box->done(0);
+  });
+  guard.start(3000);
+  EXPECT_TRUE(TestApplication::RunUntil([&] { return openBefore >= 0 && DialogWatcher::OpenCount() == 0; }, 5000));
+  EXPECT_FALSE(leftOpen) << "the report stayed on screen";
+  EXPECT_EQ(openBefore, 1);
+
+  watcher_.SetDismiss(true);
+  const int ticksBefore = form->ticks;
+  form->Tick(20, [&] {
+    form->timer.SetEnabled(false);
+    throw Exception("Server has gone away");
+  });
+  form->timer.SetEnabled(true);
+  TestApplication::RunFor(300);
+  EXPECT_EQ(form->ticks, ticksBefore + 1);
+  EXPECT_EQ(watcher_.Shown().size(), 1u) << "only the first ticks' report was shown";
+}
+
 TEST_F(ApplicationLoop, ATickNeverStartsInsideAnother) {
   TestForm* form = nullptr;
   Application->CreateForm(form);
