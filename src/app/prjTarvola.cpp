@@ -161,6 +161,9 @@ void TfrmSenha::ShopOpened() {
   PowerScreenUp();
   SetDark(false);
   Dados->Watch.Log().Opened();
+  // A night is often longer than the server keeps an idle connection: the first refresh finds one
+  // that works instead of failing on the night's.
+  Dados->Conexao.CloseIfGone();
   Timer2.SetEnabled(true);
   Timer2.TickNow();
 }

@@ -52,6 +52,7 @@ ClientLibrary::ClientLibrary(void* handle, std::string name) : handle_(handle), 
     Resolve(handle, server_info, "mysql_get_server_info");
     Resolve(handle, library_end, "mysql_server_end");
     Resolve(handle, ssl_cipher, "mysql_get_ssl_cipher");
+    Resolve(handle, ping, "mysql_ping");
     get_infov = reinterpret_cast<decltype(get_infov)>(::dlsym(handle, "mariadb_get_infov"));
   } catch (...) {
     ::dlclose(handle);

@@ -44,6 +44,7 @@ class ClientLibrary {
   decltype(&::mysql_get_server_info) server_info{};
   decltype(&::mysql_server_end) library_end{};
   decltype(&::mysql_get_ssl_cipher) ssl_cipher{};
+  decltype(&::mysql_ping) ping{};
   // MariaDB Connector/C only; nullptr in MySQL's library.
   decltype(&::mariadb_get_infov) get_infov{};
 

@@ -147,6 +147,10 @@ std::string TZConnection::Encryption() const {
   return version ? std::string(version) + " " + cipher : std::string(cipher);
 }
 
+void TZConnection::CloseIfGone() {
+  if (handle_ && library_->ping(handle_.get()) != 0) handle_.reset();
+}
+
 ResultHandle TZConnection::Execute(const std::string& statement) {
   SetConnected(true);
   MYSQL* handle = handle_.get();

@@ -50,6 +50,11 @@ class TZConnection {
   // The client library file names to try at the first connect of this connection.
   void SetLibraryNames(std::vector<std::string> names) { libraryNames_ = std::move(names); }
 
+  // Asks the server whether the open connection still stands (one round trip, within the read
+  // bound) and closes one that does not, so that the next statement connects afresh instead of
+  // failing: for a connection left idle for longer than the server keeps one (its wait_timeout).
+  void CloseIfGone();
+
   // Runs one statement and returns its stored result; throws EZSQLException.
   ResultHandle Execute(const std::string& statement);
   const ClientLibrary& Library() const { return *library_; }

@@ -122,6 +122,26 @@ TEST_F(SessionOnTheServer, AStatementThatRunsTooLongIsEndedByTheServerBeforeTheC
   EXPECT_TRUE(Running().empty());
 }
 
+// The night of a shop with opening hours: the connection idles longer than the server keeps it.
+TEST_F(SessionOnTheServer, AConnectionTheServerEndedWhileIdleIsClosedWhenLookedAtAndOneThatStandsIsKept) {
+  const std::string standing = Value("SELECT CONNECTION_ID()");
+  connection_.CloseIfGone();
+  EXPECT_TRUE(connection_.Connected());
+  EXPECT_EQ(Value("SELECT CONNECTION_ID()"), standing) << "kept";
+
+  connection_.Execute("SET SESSION wait_timeout = 1");
+  const auto serverKeepsIt = [&] {
+    return !testserver::Column("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = " + standing).empty();
+  };
+  for (int i = 0; i < 50 && serverKeepsIt(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(serverKeepsIt()) << "the server ended it";
+  connection_.CloseIfGone();
+  EXPECT_FALSE(connection_.Connected());
+  std::string next;
+  EXPECT_NO_THROW(next = Value("SELECT CONNECTION_ID()")) << "the next statement connects afresh";
+  EXPECT_NE(next, standing);
+}
+
 TEST_F(SessionOnTheServer, AConnectionTheServerEndsIsDroppedAndTheNextStatementConnectsAgain) {
   const struct {
     const char* name;

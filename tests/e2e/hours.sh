@@ -57,6 +57,12 @@ before=$(statements)
 sleep 8
 expect "no statement to the database in 8 s while closed" "$before" "$(statements)"
 
+# A night longer than the server keeps an idle connection (its wait_timeout): the server ends the
+# panel's, which the first refresh at the opening must not fail on.
+for id in $(sql_value "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '$user'"); do
+  sql -e "KILL CONNECTION $id" 2>/dev/null
+done
+
 # The opening, at the turn of the minute.
 opened() { logged "$program" "open: the screen on, refreshing"; }
 if poll 150 opened; then
@@ -69,6 +75,9 @@ if poll 150 opened; then
   else
     fail "after the opening the cells show $CELLS"
   fi
+  ! logged "$program" "refresh failed" && no_box painel &&
+    pass "the night's connection, ended by the server, did not fail the first refresh: no report, no outage in the log" ||
+    fail "the opening's first refresh failed on the night's connection: $(grep -F 'refresh failed' "$(dirname "$program")/output.log")"
 else
   fail "not open by $opens: $(tail -n 2 "$(dirname "$program")/output.log" | tr '\n' ' ')"
 fi
