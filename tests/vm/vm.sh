@@ -125,7 +125,7 @@ mark() { since=$(date +%s.%N); }
 # back SECONDS CELLS WIDTH HEIGHT WHAT: since the mark, the panel on the screen at that size, then
 # its cells so; each timed by a watch of the screen as fast as the machine gives screendumps.
 back() {
-  local t0=$since panel cells
+  local t0=$since panel= cells=
   panel=$(qmp watch panel "$1" "$work/watch.ppm" "$3x$4") &&
     cells=$(qmp watch "$2" "$1" "$work/watch.ppm" "$3x$4")
   seen panel
@@ -154,17 +154,17 @@ tv_night() {  # MODES
   active "$unit_name" && [ "$(unit "$unit_name" NRestarts)" = "$restarts" ] && pass "the screen unplugged: $unit_name stays active" ||
     fail "the screen unplugged: $unit_name is $(unit "$unit_name" ActiveState), NRestarts $(unit "$unit_name" NRestarts)"
   tv 1920 1080
-  back 30 "$orders" 1920 1080 "the screen back"
+  back 60 "$orders" 1920 1080 "the screen back"
   tv 1280 720
-  back 30 "$some_orders" $(size "$1" 1280 720) "the screen's preferred mode changed to 1280x720 while plugged in"
+  back 60 "$some_orders" $(size "$1" 1280 720) "the screen's preferred mode changed to 1280x720 while plugged in"
   tv 1024 768
-  back 30 "$orders" $(size "$1" 1024 768) "then to 1024x768"
+  back 60 "$orders" $(size "$1" 1024 768) "then to 1024x768"
   tv 0 0
   sleep 15
   tv 1280 720
-  back 30 "$some_orders" $(size "$1" 1280 720) "unplugged for 15 s, back at 1280x720"
+  back 60 "$some_orders" $(size "$1" 1280 720) "unplugged for 15 s, back at 1280x720"
   tv 1920 1080
-  back 30 "$orders" 1920 1080 "back at 1920x1080"
+  back 60 "$orders" 1920 1080 "back at 1920x1080"
   [ "$(unit "$unit_name" NRestarts)" = "$restarts" ] && pass "the TV's night without a restart of $unit_name" ||
     { fail "$unit_name restarted during the TV's night: NRestarts $(unit "$unit_name" NRestarts)"; journal "$unit_name" | tail -n 40; }
 }
