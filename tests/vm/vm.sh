@@ -107,7 +107,8 @@ unit_processes() {
 booted() {
   poll 300 active "$1" && pass "$1 is active (READY) $((($(now_ms) - boot_t0) / 1000)) s after the machine started" ||
     { fail "$1 is $(unit "$1" ActiveState): $(journal "$1" | tail -n 20)"; finish; }
-  poll 60 shows "$orders" 1920x1080 && pass "$1: the orders on the screen: $last_seen" ||
+  # Under emulation on a loaded machine the site's database may take minutes to start after it.
+  poll 300 shows "$orders" 1920x1080 && pass "$1: the orders on the screen: $last_seen" ||
     fail "$1: the screen does not show the orders: $last_seen"
   boot_figures "$1"
   [ "$(unit "$1" StatusText)" = "showing 3 orders" ] && pass "$1: its status is 'showing 3 orders'" ||
