@@ -173,6 +173,9 @@ tv_night() {  # MODES
 # ---- painel.service as shipped --------------------------------------------------------------------
 unit_name=painel.service
 booted painel.service
+# The display's driver loads as udev handles the devices at boot; the kiosk starts after that.
+! says painel.service "painel-kiosk: no screen is plugged in" && pass "at boot the kiosk found the screen at once" ||
+  fail "at boot the kiosk saw no screen at first"
 says painel.service "painel-kiosk: the display: virtio_gpu (no 3D), software rendering" &&
   pass "journalctl -u painel has the kiosk's lines: the display without 3D, software rendering" || fail "journalctl -u painel lacks the kiosk's display line"
 # The groups udev makes, which the package joins: the GPU's render node, the X server's input.
