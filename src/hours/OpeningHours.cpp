@@ -76,11 +76,11 @@ std::optional<OpeningHours> OpeningHours::Parse(const std::string& text, std::st
     const auto dash = times.find('-');
     const auto opens = Minute(times.substr(0, dash));
     const auto closes = dash == std::string::npos ? std::nullopt : Minute(times.substr(dash + 1));
-    if (!opens || !closes || *opens == *closes || *opens == 1440) {
+    if (!opens || !closes || *opens == 1440) {
       error = "'" + times + "' is not a range of times such as 10:00-22:00";
       return std::nullopt;
     }
-    // A range that closes at or before it opens runs past midnight.
+    // A range that closes at or before it opens runs past midnight: at its start, for a whole day.
     const int length = *closes > *opens ? *closes - *opens : *closes - *opens + 1440;
     for (int day = firstDay;; day = (day + 1) % 7) {
       for (int m = 0; m < length; ++m) hours.open_[(day * 1440 + *opens + m) % MinutesPerWeek] = true;

@@ -29,7 +29,7 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
       {"Sun-Mon 08:00-12:00", ""},
       {"", "no range of times"},
       {"10-22", "'10-22' is not a range of times"},
-      {"10:00-10:00", "'10:00-10:00' is not a range of times"},
+      {"10:00-10:00", ""},
       {"10:00-25:00", "is not a range of times"},
       {"10:60-22:00", "is not a range of times"},
       {"Seg-Sex 10:00-22:00", "'Seg-Sex' is not a weekday"},
@@ -52,6 +52,7 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
 TEST(OpeningHours, OpenWithinTheRangesToTheMinuteAndPastMidnight) {
   const OpeningHours week = Hours("Mon-Fri 10:00-22:00, Sat-Sun 11:00-23:00");
   const OpeningHours late = Hours("Fri-Sat 18:00-02:00");
+  const OpeningHours day = Hours("Sat 18:00-18:00");
   const struct {
     const OpeningHours& hours;
     OpeningHours::Moment moment;
@@ -69,6 +70,9 @@ TEST(OpeningHours, OpenWithinTheRangesToTheMinuteAndPastMidnight) {
       {late, {Sun, At(1, 0)}, true, 60, ""},
       {late, {Sun, At(2, 0)}, false, 5 * 1440 + 16 * 60, "Fri 18:00"},
       {late, {Mon, At(1, 0)}, false, 4 * 1440 + 17 * 60, "Fri 18:00"},
+      {day, {Sat, At(17, 59)}, false, 1, "18:00"},
+      {day, {Sun, At(17, 59)}, true, 1, ""},
+      {day, {Sun, At(18, 0)}, false, 6 * 1440, "Sat 18:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("weekday " + std::to_string(c.moment.weekday) + " minute " + std::to_string(c.moment.minute));
