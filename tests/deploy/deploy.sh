@@ -150,13 +150,17 @@ done
 ! grep -q '^PAMName=' "$unit" "$work/deb/usr/lib/systemd/system/painel-xorg.service" || fail "a unit opens a PAM session"
 # The delay between restarts: growing from 2 s to 6 s for Debian 13 (systemd 257), else 6 s; by
 # the release the package is for, whatever systemd the build machine runs.
-if [ "$release" = 12 ]; then
-  grep -qx 'RestartSec=6' "$unit" && ! grep -q '^RestartSteps=' "$unit" ||
-    fail "painel.service for Debian 12: not a fixed delay of 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
-else
-  grep -qx 'RestartSteps=2' "$unit" && grep -qx 'RestartSec=2' "$unit" && grep -qx 'RestartMaxDelaySec=6' "$unit" ||
-    fail "painel.service for Debian 13: not a delay growing from 2 s to 6 s: $(grep '^Restart' "$unit" | tr '\n' ' ')"
-fi
+# Both units: without a delay systemd tries again every 100 ms.
+for name in painel.service painel-xorg.service; do
+  file="$work/deb/usr/lib/systemd/system/$name"
+  if [ "$release" = 12 ]; then
+    grep -qx 'RestartSec=6' "$file" && ! grep -q '^RestartSteps=' "$file" ||
+      fail "$name for Debian 12: not a fixed delay of 6 s: $(grep '^Restart' "$file" | tr '\n' ' ')"
+  else
+    grep -qx 'RestartSteps=2' "$file" && grep -qx 'RestartSec=2' "$file" && grep -qx 'RestartMaxDelaySec=6' "$file" ||
+      fail "$name for Debian 13: not a delay growing from 2 s to 6 s: $(grep '^Restart' "$file" | tr '\n' ' ')"
+  fi
+done
 
 # Nothing in the stack blanks the screen by itself: the console's blanking off before cage starts,
 # the X server started without its screen saver and DPMS, and the X session saying so again.
