@@ -82,6 +82,22 @@ QImage WidePicture() {
   return picture;
 }
 
+// A small progressive JPEG of `scans` scans, its last one repeated: quick to read, slower to
+// decode with every scan.
+std::string JpegOfScans(int scans) {
+  QByteArray progressive;
+  QBuffer buffer(&progressive);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  EXPECT_TRUE(writer.write(WidePicture().scaled(64, 36)));
+  const std::string jpeg = progressive.toStdString();
+  const std::size_t lastScan = jpeg.rfind("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
+  std::string file = jpeg.substr(0, end);
+  for (int i = ReadJpegStructure(jpeg).scans; i < scans; ++i) file += jpeg.substr(lastScan, end - lastScan);
+  return file + "\xFF\xD9";
+}
+
 }  // namespace
 
 TEST(SiteLook, ThePictureFillsTheBoxCutEvenlyOnTheSidesThatOverflow) {
@@ -198,20 +214,8 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
   // A file larger than any picture the panel takes (sparse: it costs no disk).
   WriteWholeFile(folder.path() / "huge.jpg", "");
   std::filesystem::resize_file(folder.path() / "huge.jpg", MostPictureFileBytes + 1);
-  // A small progressive JPEG whose last scan is repeated: quick to read, slow to decode.
-  QByteArray progressive;
-  {
-    QBuffer buffer(&progressive);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    ASSERT_TRUE(writer.write(WidePicture().scaled(64, 36)));
-  }
-  const std::string jpeg = progressive.toStdString();
-  const std::size_t lastScan = jpeg.rfind("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
-  std::string scans = jpeg.substr(0, end);
-  for (int i = 0; i < MostJpegScans; ++i) scans += jpeg.substr(lastScan, end - lastScan);
-  WriteWholeFile(folder.path() / "scans.jpg", scans + "\xFF\xD9");
+  // One scan more than a picture may have (one as many is shown: below).
+  WriteWholeFile(folder.path() / "scans.jpg", JpegOfScans(MostJpegScans + 1));
   // A JPEG with most of its bytes missing.
   QByteArray whole;
   {
@@ -231,7 +235,7 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
       {(folder.path() / "deep.png").string(), "is too large to decode safely (4000 x 4000 pixels)"},
       {(folder.path() / "huge.jpg").string(), "is too large a file (50 MB)"},
       {(folder.path() / "scans.jpg").string(),
-       "has too many scans to decode in time (" + std::to_string(ReadJpegStructure(scans).scans) + ")"},
+       "has too many scans to decode in time (" + std::to_string(MostJpegScans + 1) + ")"},
       {(folder.path() / "cut.jpg").string(), "is cut short (its end is missing)"},
   };
   for (const auto& c : cases) {
@@ -245,4 +249,14 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
         << log;
     EXPECT_EQ(panel.Grab(), builtIn);
   }
+}
+
+TEST(SiteLook, AJpegOfAsManyScansAsAPictureMayHaveIsShown) {
+  TempFolder folder;
+  const auto path = folder.path() / "scans.jpg";
+  WriteWholeFile(path, JpegOfScans(MostJpegScans));
+  ASSERT_EQ(ReadJpegStructure(JpegOfScans(MostJpegScans)).scans, MostJpegScans);
+  const DisplaySetting setting("Picture=" + path.string() + "\r\n");
+  Panel panel({1024, 768});
+  EXPECT_TRUE(Near(panel.Grab().pixel(512, 740), Green)) << "the site's picture";
 }
