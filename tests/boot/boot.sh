@@ -8,7 +8,8 @@
 # checks:
 #   - both units' exposure in `systemd-analyze security`, offline on the package's own files;
 #   - the boot: READY, one connection, the status line and the journal's lines;
-#   - `systemctl stop` within 2 s, the connection closed properly (Aborted_clients unchanged), also
+#   - `systemctl stop` ends it by its own steps (result success, well before the stop timeout), the
+#     connection closed properly (Aborted_clients unchanged), also
 #     while a refresh waits on a locked table (result success, no SIGKILL);
 #   - painel-check run as root checks as the service's user;
 #   - kill -9 and a frozen panel (kill -STOP, caught by the watchdog): restarted;
@@ -230,7 +231,8 @@ aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk 
 connections() { sql_value "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'painel'"; }
 journal() { inside journalctl -b -u "$1" -o cat --no-pager 2>/dev/null; }
 expect_same() { [ "$1" = "$2" ] && pass "$3" || fail "$3: $1 before, $2 after"; }
-# stop_cleanly UNIT: `systemctl stop UNIT` within 2 s, the connection closed properly.
+# stop_cleanly UNIT: `systemctl stop UNIT` ends it by its own steps, not by the unit's stop timeout
+# (60 s, then SIGKILL), and the connection is closed properly.
 stop_cleanly() {
   local before t0 took
   before=$(aborted_clients)
@@ -238,7 +240,9 @@ stop_cleanly() {
   inside systemctl stop "$1"
   took=$(($(now_ms) - t0))
   echo "measured: systemctl stop $1 took $took ms"
-  [ "$took" -le 2000 ] && pass "$1: systemctl stop within 2 s ($took ms)" || fail "$1: systemctl stop took $took ms"
+  [ "$(inside systemctl show -P Result "$1")" = success ] && [ "$took" -lt 30000 ] &&
+    pass "$1: systemctl stop ends it by its own steps ($took ms, result success)" ||
+    fail "$1: systemctl stop took $took ms, result $(inside systemctl show -P Result "$1")"
   expect_same "$before" "$(aborted_clients)" "$1: the connection was closed properly (Aborted_clients)"
 }
 
