@@ -85,7 +85,11 @@ int Kiosk::Run() {
                       {events_ ? events_->Descriptor() : -1, POLLIN, 0},
                       {relay_ ? relay_->Descriptor() : -1, POLLIN, 0}};
     ::poll(waits, 3, NextTimeoutMs());
-    if ((waits[1].revents & POLLIN) && events_->TakeDrmEvents()) checkAtMs_ = MonotonicMs() + kSettleMs;
+    if ((waits[1].revents & POLLIN) && events_->TakeDrmEvents()) {
+      // What the compositor takes now, before the screen can change again.
+      if (compositor_.Running()) modes_.Changed(screens_.Connectors());
+      checkAtMs_ = MonotonicMs() + kSettleMs;
+    }
     if (waits[2].revents & POLLIN)
       for (const auto& line : relay_->Take()) PassOn(line);
     for (int signal = signals.Take(); signal != 0; signal = signals.Take()) {
@@ -152,7 +156,7 @@ void Kiosk::StartCompositor() {
   waiting_ = false;
   undrivenSeen_ = false;
   if (!console_) return;
-  RecordModes();
+  modes_.Started(screens_.Connectors());
   checkAtMs_ = MonotonicMs() + kStartLookMs;
 }
 
@@ -164,12 +168,6 @@ void Kiosk::WaitForScreen() {
   notifier_.Status("waiting for a screen");
   waiting_ = true;
   if (watchdogMs_ > 0) pingAtMs_ = MonotonicMs();
-}
-
-void Kiosk::RecordModes() {
-  modes_.clear();
-  for (const auto& connector : screens_.Connectors())
-    if (connector.connected) modes_[connector.name] = connector.preferredMode;
 }
 
 void Kiosk::CheckScreens() {
@@ -190,21 +188,9 @@ void Kiosk::CheckScreens() {
     return;
   }
   undrivenSeen_ = false;
-  for (const auto& connector : connectors) {
-    if (!connector.connected) {
-      modes_.erase(connector.name);
-      continue;
-    }
-    if (!connector.driven) continue;
-    // A screen that came back is taken at its preferred mode, as one at the start. wlroots keeps
-    // the modes a screen had when it was plugged in, so a mode it offers only since (a TV whose
-    // preferred mode changed while plugged in) takes a new compositor, on every cage.
-    const auto known = modes_.try_emplace(connector.name, connector.preferredMode).first;
-    if (known->second != connector.preferredMode) {
-      AskRestart("the screen " + connector.name + " now prefers " + connector.preferredMode);
-      return;
-    }
-  }
+  modes_.Changed(connectors);
+  if (const auto outdated = modes_.Outdated(connectors))
+    AskRestart("the screen " + outdated->name + " now prefers " + outdated->preferredMode);
 }
 
 void Kiosk::AskRestart(const std::string& why) {

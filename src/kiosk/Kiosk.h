@@ -12,7 +12,6 @@
 // compositor is run once, as it is.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "DrmScreens.h"
 #include "KernelEvents.h"
 #include "NotifyRelay.h"
+#include "ScreenModes.h"
 #include "ServiceNotifier.h"
 
 class Kiosk {
@@ -35,7 +35,6 @@ class Kiosk {
   void WaitForSeat() const;
   void StartCompositor();
   void WaitForScreen();
-  void RecordModes();
   void CheckScreens();
   void AskRestart(const std::string& why);
   // The exit code of the kiosk when the compositor's end ends it, else -1.
@@ -49,7 +48,7 @@ class Kiosk {
   ServiceNotifier notifier_;
   std::unique_ptr<NotifyRelay> relay_;  // under systemd only
   CompositorProcess compositor_;
-  std::map<std::string, std::string> modes_;  // each screen's preferred mode as the compositor took it
+  ScreenModes modes_;
   Pending pending_{Pending::Nothing};
   std::string lastDisplay_;
   bool waiting_{false};       // for a screen, with no compositor running

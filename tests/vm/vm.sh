@@ -139,7 +139,8 @@ back() {
   fi
 }
 # The TV's night, through the display's size requests: unplugged, back, its preferred mode changed
-# while plugged in, unplugged for a while and back at another mode. MODES: "follows" the screen's
+# while plugged in, unplugged for a while and back at another mode, back and its mode changed a
+# second later. MODES: "follows" the screen's
 # preferred mode (cage), or "keeps" the mode it started with (an X server, where nothing runs
 # xrandr).
 tv_night() {  # MODES
@@ -166,6 +167,14 @@ tv_night() {  # MODES
   back 60 "$some_orders" $(size "$1" 1280 720) "unplugged for 15 s, back at 1280x720"
   tv 1920 1080
   back 60 "$orders" 1920 1080 "back at 1920x1080"
+  # A TV that wakes with one mode and reports its real one a moment later, before the kiosk's look.
+  tv 0 0
+  poll 20 eval '[ "$(connector)" = disconnected ]' || fail "the display was not unplugged"
+  sleep 5
+  tv 1280 720
+  sleep 1
+  tv 1920 1080
+  back 60 "$orders" 1920 1080 "back at 1280x720, preferring 1920x1080 a second later"
   [ "$(unit "$unit_name" NRestarts)" = "$restarts" ] && pass "the TV's night without a restart of $unit_name" ||
     { fail "$unit_name restarted during the TV's night: NRestarts $(unit "$unit_name" NRestarts)"; journal "$unit_name" | tail -n 40; }
 }
