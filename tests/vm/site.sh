@@ -86,7 +86,9 @@ inside() { ga exec --timeout 90 -- "$@"; }
 tv() { since=$(python3 "$site_here/machine.py" vnc "$work/vnc.sock" size "$1" "$2"); }
 agent_up() { ga ping; }
 start_machine() {  # ACCEL
-  local machine=(-machine q35 -cpu max) display=(-device virtio-vga,xres=1920,yres=1080) console=ttyS0
+  # Under TCG the baseline x86-64 processor: the programs' vector paths for "max" cost emulation
+  # more than they save (the panel's first orders 28 % later at boot).
+  local machine=(-machine q35 -cpu qemu64) display=(-device virtio-vga,xres=1920,yres=1080) console=ttyS0
   [ "$1" = kvm ] && machine=(-machine q35 -cpu host)
   if [ "$arch" = arm64 ]; then
     # No VGA on a board: the virtio GPU alone, and the USB keyboard a board would have.
