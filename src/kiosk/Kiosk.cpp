@@ -23,6 +23,9 @@ constexpr long long kSettleMs = 3000;
 constexpr long long kStartLookMs = 10000;
 // How long the seat manager may take to open its socket at boot.
 constexpr long long kSeatWaitMs = 10000;
+// How long a panel started again may take to speak for itself, as long as the unit allows a start
+// (TimeoutStartSec): meanwhile the kiosk tells systemd it is alive.
+constexpr long long kPanelStartMs = 120000;
 
 std::string Ended(int status) {
   if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status));
@@ -110,9 +113,12 @@ int Kiosk::Run() {
     }
     const long long now = MonotonicMs();
     if (pingAtMs_ >= 0 && now >= pingAtMs_) {
-      // While no panel runs, this program is what systemd's watchdog watches.
-      pingAtMs_ = compositor_.Running() ? -1 : now + watchdogMs_ / 2;
-      if (!compositor_.Running()) notifier_.Alive();
+      // While no panel runs, or one starts that has not spoken yet, this program is what
+      // systemd's watchdog watches; a start of cage and the panel takes longer than the
+      // watchdog's 45 s on a loaded machine.
+      const bool speaks = !compositor_.Running() || (!panelSpoke_ && now - startedAtMs_ < kPanelStartMs);
+      pingAtMs_ = speaks ? now + watchdogMs_ / 2 : -1;
+      if (speaks) notifier_.Alive();
     }
     if (checkAtMs_ >= 0 && now >= checkAtMs_) {
       checkAtMs_ = -1;
@@ -153,6 +159,9 @@ void Kiosk::StartCompositor() {
   if (display != lastDisplay_) KioskLog("the display: " + display);
   lastDisplay_ = display;
   compositor_.Start(environment);
+  startedAtMs_ = MonotonicMs();
+  panelSpoke_ = false;
+  if (watchdogMs_ > 0) pingAtMs_ = startedAtMs_;
   waiting_ = false;
   undrivenSeen_ = false;
   if (!console_) return;
@@ -214,7 +223,8 @@ int Kiosk::OnCompositorEnded(int status) {
   return ExitCode(status);
 }
 
-void Kiosk::PassOn(const std::string& line) const {
+void Kiosk::PassOn(const std::string& line) {
+  if (line == "READY=1" || line == "WATCHDOG=1") panelSpoke_ = true;
   if (line == "READY=1") {
     notifier_.Ready();
   } else if (line == "WATCHDOG=1") {

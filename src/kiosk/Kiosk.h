@@ -7,7 +7,9 @@
 //   - a screen that is plugged in but that nothing drives, seen twice in a row: the compositor is
 //     started again.
 // The renderer is chosen for the display: wlroots' GLES2 on a GPU, pixman where there is none.
-// Under systemd the kiosk is the unit's main process and speaks for the panel (NotifyRelay.h).
+// Under systemd the kiosk is the unit's main process and speaks for the panel (NotifyRelay.h),
+// and tells the watchdog itself that it is alive while no panel runs, or while one it started has
+// not spoken yet (for as long as the unit allows a start).
 // With WLR_BACKENDS set (a nested or headless compositor) there is no console to look after: the
 // compositor is run once, as it is.
 #pragma once
@@ -39,7 +41,7 @@ class Kiosk {
   void AskRestart(const std::string& why);
   // The exit code of the kiosk when the compositor's end ends it, else -1.
   int OnCompositorEnded(int status);
-  void PassOn(const std::string& line) const;
+  void PassOn(const std::string& line);
   int NextTimeoutMs() const;
 
   bool console_;
@@ -54,6 +56,8 @@ class Kiosk {
   bool waiting_{false};       // for a screen, with no compositor running
   bool undrivenSeen_{false};  // a plugged screen that nothing drove, at the last look
   long long checkAtMs_{-1};   // when to look at the screens again
-  long long pingAtMs_{-1};    // when to tell systemd we are alive, while no panel runs
+  long long pingAtMs_{-1};    // when to tell systemd we are alive, while the panel cannot
+  long long startedAtMs_{0};  // when the compositor was last started
+  bool panelSpoke_{false};    // the panel it started has said READY or WATCHDOG since
   long long watchdogMs_{0};
 };
