@@ -4,7 +4,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string_view>
 
 namespace fs = std::filesystem;
@@ -18,8 +17,17 @@ std::string FirstLine(const fs::path& file) {
   return line;
 }
 
-// "card0-HDMI-A-1": the card "card0" and the connector "HDMI-A-1".
-const std::regex kConnectorEntry("(card[0-9]+)-(.+)");
+// "card0-HDMI-A-1": the card "card0" and the connector "HDMI-A-1"; false for any other entry
+// ("card0", "renderD128", "version").
+bool ConnectorEntry(const std::string& entry, std::string& card, std::string& connector) {
+  std::size_t at = 4;
+  if (entry.rfind("card", 0) != 0) return false;
+  while (at < entry.size() && entry[at] >= '0' && entry[at] <= '9') ++at;
+  if (at == 4 || at + 1 >= entry.size() || entry[at] != '-') return false;
+  card = entry.substr(0, at);
+  connector = entry.substr(at + 1);
+  return true;
+}
 
 // Display controllers without a 3D engine of their own.
 constexpr std::array<std::string_view, 12> kDisplayOnlyDrivers = {
@@ -37,11 +45,9 @@ std::vector<DrmConnector> DrmScreens::Connectors() const {
   std::vector<DrmConnector> connectors;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(classFolder_, error)) {
-    std::smatch parts;
-    const std::string name = entry.path().filename().string();
-    if (!std::regex_match(name, parts, kConnectorEntry)) continue;
+    std::string card;
     DrmConnector connector;
-    connector.name = parts[2];
+    if (!ConnectorEntry(entry.path().filename().string(), card, connector.name)) continue;
     connector.connected = FirstLine(entry.path() / "status") == "connected";
     connector.driven = FirstLine(entry.path() / "enabled") == "enabled";
     connector.preferredMode = FirstLine(entry.path() / "modes");
@@ -77,11 +83,10 @@ std::vector<std::string> DrmScreens::CardsWithConnectors() const {
   std::vector<std::string> cards;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(classFolder_, error)) {
-    std::smatch parts;
-    const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, parts, kConnectorEntry) &&
-        std::find(cards.begin(), cards.end(), parts[1].str()) == cards.end())
-      cards.push_back(parts[1]);
+    std::string card, connector;
+    if (ConnectorEntry(entry.path().filename().string(), card, connector) &&
+        std::find(cards.begin(), cards.end(), card) == cards.end())
+      cards.push_back(card);
   }
   std::sort(cards.begin(), cards.end());
   return cards;
