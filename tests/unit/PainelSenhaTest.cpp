@@ -14,7 +14,9 @@ std::string RunTool(const std::string& password) {
   TempFolder folder;
   const auto input = folder.path() / "input";
   std::ofstream(input, std::ios::binary) << password << "\n";
-  const std::string command = std::string(PAINEL_SENHA) + " < " + input.string();
+  // Appended one by one: GCC 12 sees a literal path joined into a temporary as an overflow.
+  std::string command = PAINEL_SENHA;
+  command += " < " + input.string();
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
