@@ -154,13 +154,14 @@ void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
 void TfrmSenha::ShopClosed(const std::string& opensAt) {
   Timer2.SetEnabled(false);
   SetDark(true);
-  Dados->Watch.Log().Closed(opensAt, PowerScreenDown());
+  const ScreenPowerReport power = PowerScreenDown();
+  Dados->Watch.Log().Closed(opensAt, power.done, power.failed);
 }
 
 void TfrmSenha::ShopOpened() {
-  PowerScreenUp();
+  const ScreenPowerReport power = PowerScreenUp();
   SetDark(false);
-  Dados->Watch.Log().Opened();
+  Dados->Watch.Log().Opened(power.done, power.failed);
   // A night is often longer than the server keeps an idle connection: the first refresh finds one
   // that works instead of failing on the night's.
   Dados->Conexao.CloseIfGone();

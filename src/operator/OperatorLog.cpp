@@ -141,14 +141,16 @@ void OperatorLog::ScreenFilled(int width, int height) {
   Status(state_);
 }
 
-void OperatorLog::Closed(const std::string& opensAt, const std::string& poweredDownBy) {
+void OperatorLog::Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed) {
   Line("closed until " + opensAt + ": the screen " +
-       (poweredDownBy.empty() ? std::string("black") : "powered down through " + poweredDownBy) + ", no refreshes");
+       (poweredDownBy.empty() ? std::string("black") : "powered down through " + poweredDownBy) + ", no refreshes" +
+       (failed.empty() ? "" : "; failed: " + failed));
   Status("closed until " + opensAt);
 }
 
-void OperatorLog::Opened() {
-  Line("open: the screen on, refreshing");
+void OperatorLog::Opened(const std::string& switchedOnBy, const std::string& failed) {
+  Line("open: the screen on, refreshing" + (switchedOnBy.empty() ? "" : " (switched on through " + switchedOnBy + ")") +
+       (failed.empty() ? "" : "; failed: " + failed));
   Status("open");
 }
 

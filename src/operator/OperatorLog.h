@@ -60,9 +60,10 @@ class OperatorLog {
   void ScreenGone();
   // The panel fills a screen of `width` x `height` pixels again, or at a new size.
   void ScreenFilled(int width, int height);
-  // Outside the opening hours: the screen off and the database left alone until `opensAt`.
-  void Closed(const std::string& opensAt, const std::string& poweredDownBy);
-  void Opened();
+  // Outside the opening hours: the screen off and the database left alone until `opensAt`. The
+  // ways that powered the screen down or up, and those that failed, as "A and B"; empty for none.
+  void Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed);
+  void Opened(const std::string& switchedOnBy, const std::string& failed);
   void Ending();
 
  private:

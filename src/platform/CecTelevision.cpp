@@ -1,94 +1,119 @@
-// The TV itself, through the kernel's HDMI-CEC devices (a Raspberry Pi's HDMI ports have them):
-// standby when the shop closes, and at the opening "Image View On" and "Active Source", which
-// wake a TV and switch it to the panel's input. A TV may ignore either; nothing else depends on it.
+#include "CecTelevision.h"
+
 #include <fcntl.h>
 #include <linux/cec-funcs.h>
 #include <linux/cec.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <string>
+#include <cerrno>
+#include <cstring>
 
-#include "ScreenPowerPaths.h"
-
+namespace screen_power {
 namespace {
 
-class Device {
+class CecDevice final : public CecAdapter {
  public:
-  explicit Device(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
-  ~Device() {
+  explicit CecDevice(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
+  ~CecDevice() override {
     if (fd_ >= 0) close(fd_);
   }
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
+  CecDevice(const CecDevice&) = delete;
+  CecDevice& operator=(const CecDevice&) = delete;
 
   bool Opened() const { return fd_ >= 0; }
-  template <typename Argument>
-  bool Control(unsigned long request, Argument* argument) const {
-    return ioctl(fd_, request, argument) == 0;
+  int Control(unsigned long request, void* argument) override {
+    return ioctl(fd_, request, argument) == 0 ? 0 : errno;
   }
 
  private:
   int fd_;
 };
 
-// The adapter's logical address, claimed as a playback device where nothing has configured it
-// (as cec-ctl --playback would); CEC_LOG_ADDR_INVALID where it has none.
-__u8 LogicalAddress(const Device& device) {
+// The adapter's logical address, claimed as a playback device where nothing has configured it (as
+// cec-ctl --playback would), falling back to the unregistered address where the bus's playback
+// addresses are all taken. CEC_LOG_ADDR_INVALID while the adapter has none: a TV in standby may
+// drop the hot-plug line, and then no address can be claimed.
+__u8 LogicalAddress(CecAdapter& adapter) {
   cec_log_addrs addresses{};
-  if (!device.Control(CEC_ADAP_G_LOG_ADDRS, &addresses)) return CEC_LOG_ADDR_INVALID;
+  if (adapter.Control(CEC_ADAP_G_LOG_ADDRS, &addresses) != 0) return CEC_LOG_ADDR_INVALID;
   if (addresses.num_log_addrs == 0) {
     cec_caps caps{};
-    if (!device.Control(CEC_ADAP_G_CAPS, &caps) || !(caps.capabilities & CEC_CAP_LOG_ADDRS)) return CEC_LOG_ADDR_INVALID;
+    if (adapter.Control(CEC_ADAP_G_CAPS, &caps) != 0 || !(caps.capabilities & CEC_CAP_LOG_ADDRS))
+      return CEC_LOG_ADDR_INVALID;
     addresses = {};
     addresses.cec_version = CEC_OP_CEC_VERSION_1_4;
     addresses.vendor_id = CEC_VENDOR_ID_NONE;
+    addresses.flags = CEC_LOG_ADDRS_FL_ALLOW_UNREG_FALLBACK;
     addresses.num_log_addrs = 1;
     std::char_traits<char>::copy(addresses.osd_name, "painel", 6);
     addresses.primary_device_type[0] = CEC_OP_PRIM_DEVTYPE_PLAYBACK;
     addresses.log_addr_type[0] = CEC_LOG_ADDR_TYPE_PLAYBACK;
     addresses.all_device_types[0] = CEC_OP_ALL_DEVTYPE_PLAYBACK;
     // Blocking: the kernel returns once the address is claimed, or at once without a TV attached.
-    if (!device.Control(CEC_ADAP_S_LOG_ADDRS, &addresses)) return CEC_LOG_ADDR_INVALID;
+    if (adapter.Control(CEC_ADAP_S_LOG_ADDRS, &addresses) != 0) return CEC_LOG_ADDR_INVALID;
   }
   return addresses.num_log_addrs > 0 ? addresses.log_addr[0] : __u8(CEC_LOG_ADDR_INVALID);
 }
 
-bool Send(const Device& device, cec_msg& message) {
-  return device.Control(CEC_TRANSMIT, &message) && (message.tx_status & CEC_TX_STATUS_OK);
-}
-
-bool Tell(const Device& device, bool on) {
-  const __u8 self = LogicalAddress(device);
-  if (self == CEC_LOG_ADDR_INVALID) return false;
-  cec_msg message{};
-  cec_msg_init(&message, self, CEC_LOG_ADDR_TV);
-  if (!on) {
-    cec_msg_standby(&message);
-    return Send(device, message);
-  }
-  cec_msg_image_view_on(&message);
-  const bool woken = Send(device, message);
-  __u16 physical = CEC_PHYS_ADDR_INVALID;
-  if (woken && device.Control(CEC_ADAP_G_PHYS_ADDR, &physical) && physical != CEC_PHYS_ADDR_INVALID) {
-    cec_msg_init(&message, self, CEC_LOG_ADDR_BROADCAST);
-    cec_msg_active_source(&message, physical);
-    Send(device, message);
-  }
-  return woken;
+// Empty when the message went and was acknowledged, else why not.
+std::string Send(CecAdapter& adapter, cec_msg& message) {
+  if (const int error = adapter.Control(CEC_TRANSMIT, &message)) return std::strerror(error);
+  if (message.tx_status & CEC_TX_STATUS_OK) return {};
+  return message.tx_status & CEC_TX_STATUS_NACK ? "not acknowledged" : "not sent";
 }
 
 }  // namespace
 
-namespace screen_power {
+PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted) {
+  __u8 self = LogicalAddress(adapter);
+  // Without an address of its own an adapter may still send from the unregistered one to the TV,
+  // which the kernel allows for exactly this: waking a TV that dropped the hot-plug line.
+  const bool unregistered = self == CEC_LOG_ADDR_INVALID || self == CEC_LOG_ADDR_UNREGISTERED;
+  if (unregistered) self = CEC_LOG_ADDR_UNREGISTERED;
+  const std::string from = unregistered ? " from the unregistered address" : "";
 
-bool CecTelevision(bool on) {
-  bool told = false;
-  for (int number = 0; number < 4; ++number) {
-    const Device device("/dev/cec" + std::to_string(number));
-    if (device.Opened() && Tell(device, on)) told = true;
+  cec_msg message{};
+  cec_msg_init(&message, self, CEC_LOG_ADDR_TV);
+  const std::string name = wanted == ScreenState::Off ? "HDMI-CEC standby" : "HDMI-CEC Image View On";
+  if (wanted == ScreenState::Off)
+    cec_msg_standby(&message);
+  else
+    cec_msg_image_view_on(&message);
+  if (const std::string why = Send(adapter, message); !why.empty())
+    return {PowerStep::Result::Failed, name + from + " (" + why + ")"};
+  if (wanted == ScreenState::Off || unregistered) return {PowerStep::Result::Done, name + from};
+
+  // Switches the TV to our input; only a device with an address of its own may announce itself.
+  std::string what = name;
+  __u16 physical = CEC_PHYS_ADDR_INVALID;
+  if (adapter.Control(CEC_ADAP_G_PHYS_ADDR, &physical) == 0 && physical != CEC_PHYS_ADDR_INVALID) {
+    cec_msg_init(&message, self, CEC_LOG_ADDR_BROADCAST);
+    cec_msg_active_source(&message, physical);
+    const std::string why = Send(adapter, message);
+    what += why.empty() ? " and Active Source" : ", though not Active Source (" + why + ")";
   }
-  return told;
+  return {PowerStep::Result::Done, what};
+}
+
+PowerStep CecTelevision(ScreenState wanted) {
+  // A board has an adapter per HDMI port and the TV is on one: told when any reached it, and the
+  // failures named only when none did.
+  PowerStep told;
+  std::string failures;
+  for (int number = 0; number < 4; ++number) {
+    const std::string path = "/dev/cec" + std::to_string(number);
+    CecDevice device(path);
+    if (!device.Opened()) continue;
+    const PowerStep step = TellTelevision(device, wanted);
+    if (step.result == PowerStep::Result::Done) {
+      if (told.result != PowerStep::Result::Done) told = step;
+    } else {
+      failures += (failures.empty() ? "" : ", ") + path + ": " + step.what;
+    }
+  }
+  if (told.result == PowerStep::Result::Done || failures.empty()) return told;
+  return {PowerStep::Result::Failed, failures};
 }
 
 }  // namespace screen_power

@@ -1,21 +1,32 @@
 #include "ScreenPower.h"
 
+#include <initializer_list>
+
 #include "ScreenPowerPaths.h"
 
-std::string PowerScreenDown() {
-  std::string how;
-  const auto add = [&how](bool done, const char* way) {
-    if (done) how += (how.empty() ? "" : " and ") + std::string(way);
-  };
-  add(screen_power::XDpms(false), "the X server's DPMS");
-  add(screen_power::WaylandOutputs(false), "the compositor");
-  add(screen_power::CecTelevision(false), "HDMI-CEC standby");
-  return how;
+namespace {
+
+ScreenPowerReport Report(std::initializer_list<PowerStep> steps) {
+  ScreenPowerReport report;
+  for (const PowerStep& step : steps) {
+    std::string* into = step.result == PowerStep::Result::Done     ? &report.done
+                        : step.result == PowerStep::Result::Failed ? &report.failed
+                                                                   : nullptr;
+    if (into) *into += (into->empty() ? "" : " and ") + step.what;
+  }
+  return report;
 }
 
-void PowerScreenUp() {
+}  // namespace
+
+ScreenPowerReport PowerScreenDown() {
+  // Braced, so evaluated in this order.
+  return Report({screen_power::XDpms(ScreenState::Off), screen_power::WaylandOutputs(ScreenState::Off),
+                 screen_power::CecTelevision(ScreenState::Off)});
+}
+
+ScreenPowerReport PowerScreenUp() {
   // The TV first: it takes seconds to wake, while the window system answers at once.
-  screen_power::CecTelevision(true);
-  screen_power::XDpms(true);
-  screen_power::WaylandOutputs(true);
+  return Report({screen_power::CecTelevision(ScreenState::On), screen_power::XDpms(ScreenState::On),
+                 screen_power::WaylandOutputs(ScreenState::On)});
 }

@@ -5,7 +5,12 @@
 
 #include <string>
 
-// How the screen was powered down, as the log says it ("the X server's DPMS", "HDMI-CEC standby",
-// joined by " and "); empty when nothing could, and the panel can only go black.
-std::string PowerScreenDown();
-void PowerScreenUp();
+// What was done and what failed, as the log says it ("the X server's DPMS and HDMI-CEC standby");
+// both empty when the machine has no way at all, and the panel can only go black.
+struct ScreenPowerReport {
+  std::string done;
+  std::string failed;
+};
+
+ScreenPowerReport PowerScreenDown();
+ScreenPowerReport PowerScreenUp();

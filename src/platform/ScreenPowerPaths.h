@@ -1,11 +1,22 @@
-// The ways of powering the screen, each true when the screen is now in the state asked for through
-// it, false when that way is absent here (another window system, no such device) or failed.
+// The ways of powering the screen. Each says what it did: absent where the machine has no such way
+// (another window system, no such device), else done or failed, named as the log names it.
 #pragma once
+
+#include <string>
+
+enum class ScreenState { Off, On };
+
+struct PowerStep {
+  enum class Result { Absent, Done, Failed };
+  Result result = Result::Absent;
+  // "the X server's DPMS", "HDMI-CEC standby"; for a failure, with why.
+  std::string what;
+};
 
 namespace screen_power {
 
-bool XDpms(bool on);
-bool WaylandOutputs(bool on);
-bool CecTelevision(bool on);
+PowerStep XDpms(ScreenState wanted);
+PowerStep WaylandOutputs(ScreenState wanted);
+PowerStep CecTelevision(ScreenState wanted);
 
 }  // namespace screen_power

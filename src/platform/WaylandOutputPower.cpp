@@ -98,33 +98,37 @@ bool Roundtrip(wl_display* display) {
 
 namespace screen_power {
 
-bool WaylandOutputs(bool on) {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return false;
+PowerStep WaylandOutputs(ScreenState wanted) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
   const Connection display(wl_display_connect(nullptr));
-  if (!display) return false;
+  const std::string way = "the compositor";
+  if (!display) return {PowerStep::Result::Failed, way + " (no connection)"};
   Globals globals;
   const Registry registry(wl_display_get_registry(display.get()));
   wl_registry_add_listener(registry.get(), &kRegistryListener, &globals);
-  if (!Roundtrip(display.get()) || !globals.manager || globals.outputs.empty()) return false;
+  if (!Roundtrip(display.get())) return {PowerStep::Result::Failed, way + " (no answer)"};
+  // A compositor without the protocol (GNOME, KDE) has no way for us.
+  if (!globals.manager || globals.outputs.empty()) return {};
 
-  const uint32_t wanted = on ? ZWLR_OUTPUT_POWER_V1_MODE_ON : ZWLR_OUTPUT_POWER_V1_MODE_OFF;
+  const uint32_t mode = wanted == ScreenState::On ? ZWLR_OUTPUT_POWER_V1_MODE_ON : ZWLR_OUTPUT_POWER_V1_MODE_OFF;
   std::vector<std::unique_ptr<OutputPower>> powers;
   for (const auto& output : globals.outputs) {
     auto power = std::make_unique<OutputPower>();
     power->proxy.reset(zwlr_output_power_manager_v1_get_output_power(globals.manager.get(), output.get()));
     zwlr_output_power_v1_add_listener(power->proxy.get(), &kPowerListener, power.get());
-    zwlr_output_power_v1_set_mode(power->proxy.get(), wanted);
+    zwlr_output_power_v1_set_mode(power->proxy.get(), mode);
     powers.push_back(std::move(power));
   }
   // Each output reports its mode at once, and again when the compositor has applied the change,
   // which some (sway 1.10) do only at their next frame.
-  const auto settled = [&powers, wanted] {
+  const auto settled = [&powers, mode] {
     return std::all_of(powers.begin(), powers.end(),
-                       [wanted](const auto& power) { return power->failed || power->mode == int(wanted); });
+                       [mode](const auto& power) { return power->failed || power->mode == int(mode); });
   };
   DispatchUntil(display.get(), settled, std::chrono::seconds(2));
-  return std::none_of(powers.begin(), powers.end(),
-                      [wanted](const auto& power) { return power->failed || power->mode != int(wanted); });
+  const bool all = std::none_of(powers.begin(), powers.end(),
+                                [mode](const auto& power) { return power->failed || power->mode != int(mode); });
+  return all ? PowerStep{PowerStep::Result::Done, way} : PowerStep{PowerStep::Result::Failed, way + " (an output did not follow)"};
 }
 
 }  // namespace screen_power

@@ -193,3 +193,22 @@ TEST(DurationText, SaysHoursMinutesAndSeconds) {
   EXPECT_EQ(DurationText(std::chrono::seconds(120)), "2 min 0 s");
   EXPECT_EQ(DurationText(std::chrono::seconds(3725)), "1 h 2 min 5 s");
 }
+
+TEST_F(OperatorLogTest, TheClosingAndTheOpeningSayWhichWayTheScreenWentAndWhichFailed) {
+  const struct {
+    std::string done, failed, closed, opened;
+  } cases[] = {
+      {"", "", "closed until 10:00: the screen black, no refreshes", "open: the screen on, refreshing"},
+      {"the X server's DPMS and HDMI-CEC standby", "",
+       "closed until 10:00: the screen powered down through the X server's DPMS and HDMI-CEC standby, no refreshes",
+       "open: the screen on, refreshing (switched on through the X server's DPMS and HDMI-CEC standby)"},
+      {"", "/dev/cec0: HDMI-CEC standby (not acknowledged)",
+       "closed until 10:00: the screen black, no refreshes; failed: /dev/cec0: HDMI-CEC standby (not acknowledged)",
+       "open: the screen on, refreshing; failed: /dev/cec0: HDMI-CEC standby (not acknowledged)"},
+  };
+  for (const auto& c : cases) {
+    log_.Closed("10:00", c.done, c.failed);
+    log_.Opened(c.done, c.failed);
+    EXPECT_EQ(TakeLines(), (Texts{c.closed, c.opened}));
+  }
+}

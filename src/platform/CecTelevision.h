@@ -1,0 +1,22 @@
+// The TV itself, through the kernel's HDMI-CEC adapters (a Raspberry Pi's HDMI ports have them):
+// standby when the shop closes, and at the opening "Image View On" and "Active Source", which wake
+// a TV and switch it to the panel's input.
+#pragma once
+
+#include <string>
+
+#include "ScreenPowerPaths.h"
+
+namespace screen_power {
+
+// One adapter as the kernel offers it: an ioctl of <linux/cec.h>, 0 or the errno it failed with.
+class CecAdapter {
+ public:
+  virtual ~CecAdapter() = default;
+  virtual int Control(unsigned long request, void* argument) = 0;
+};
+
+// Tells the TV behind one adapter; a step Done only when the TV acknowledged the message.
+PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted);
+
+}  // namespace screen_power
