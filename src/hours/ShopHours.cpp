@@ -1,13 +1,18 @@
 #include "ShopHours.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Application.h"
+#include "ClockSync.h"
 #include "Log.h"
 
 namespace {
 
 OpeningHours::Moment LocalMoment(std::time_t time, int& second) {
+  // localtime_r keeps the zone it read first; tzset reads it again where it changed (timedatectl
+  // set-timezone on a running panel).
+  tzset();
   std::tm local{};
   localtime_r(&time, &local);
   second = local.tm_sec;
@@ -24,9 +29,26 @@ ShopHours::ShopHours(OpeningHours hours, Panel panel, Clock clock, std::chrono::
   Look();
 }
 
+std::optional<std::time_t> ShopHours::SystemClock() {
+  const bool synchronised = KernelClockSynchronised();
+  // Once the kernel's word is enough, the files are not looked at.
+  if (!synchronised && !ClockBelievable(ReadClockEvidence("/", false))) return std::nullopt;
+  return std::time(nullptr);
+}
+
 void ShopHours::Look() {
+  const std::optional<std::time_t> time = clock_();
+  if (!time) {
+    if (!std::exchange(doubtSaid_, true))
+      WriteLog("[Display] Hours: the clock is a time saved at the last shutdown and not yet set from the network: "
+               "the panel stays " + std::string(open_ ? "open" : "closed") + " until it is");
+    if (!open_ && Application) Application->TimerTicked();
+    next_.start(longestWait_);
+    return;
+  }
+  if (std::exchange(doubtSaid_, false)) WriteLog("[Display] Hours: the clock is set, the hours apply");
   int second = 0;
-  const OpeningHours::Moment now = LocalMoment(clock_(), second);
+  const OpeningHours::Moment now = LocalMoment(*time, second);
   const bool open = hours_.OpenAt(now);
   if (open != open_) {
     open_ = open;

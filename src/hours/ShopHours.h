@@ -2,7 +2,8 @@
 // off, the database left alone) and at the opening time to open again. The local clock is looked
 // at when the next change is due and at least every few seconds besides, so that a clock set late
 // (a board without a clock of its own, set by the network after boot) is followed; while closed,
-// each look also tells the service manager that the program is alive.
+// each look also tells the service manager that the program is alive. While the clock is a time
+// saved at the last shutdown and not yet set right, nothing changes: the panel stays as it is.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "OpeningHours.h"
@@ -21,10 +23,12 @@ class ShopHours : public QObject {
     std::function<void(const std::string& opensAt)> close;  // "10:00", "Sat 11:00"
     std::function<void()> open;
   };
-  using Clock = std::function<std::time_t()>;
+  // The time now, or none while the clock cannot be believed.
+  using Clock = std::function<std::optional<std::time_t>()>;
+  static std::optional<std::time_t> SystemClock();
 
   // Tells `panel` at once when the shop is closed now (it starts open), then at every change.
-  ShopHours(OpeningHours hours, Panel panel, Clock clock = [] { return std::time(nullptr); },
+  ShopHours(OpeningHours hours, Panel panel, Clock clock = SystemClock,
             std::chrono::milliseconds longestWait = std::chrono::seconds(15));
 
  private:
@@ -36,6 +40,7 @@ class ShopHours : public QObject {
   std::chrono::milliseconds longestWait_;
   QTimer next_;
   bool open_ = true;
+  bool doubtSaid_ = false;
 };
 
 // The hours of `text` ([Display] Hours) for `panel`; none, with the value named in the log, when

@@ -104,3 +104,53 @@ TEST(ShopHours, OpenNowIsNotTold) {
   TestApplication::RunFor(300);
   EXPECT_EQ(calls, 0) << "the panel starts open, as without the key";
 }
+
+// A board that booted at the time saved at its last shutdown: the hours wait for the network's
+// time instead of closing an open shop on a guess.
+TEST(ShopHours, NothingChangesWhileTheClockCannotBeBelieved) {
+  TestApplication application;
+  std::vector<std::string> told;
+  bool believable = false;
+  std::string error;
+  ShopHours hours(*OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
+                  {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); },
+                   [&] { told.push_back("open"); }},
+                  [&]() -> std::optional<std::time_t> {
+                    if (!believable) return std::nullopt;
+                    return Monday(23, 0, 0);
+                  },
+                  std::chrono::milliseconds(200));
+  TestApplication::RunFor(500);
+  EXPECT_TRUE(told.empty()) << "closed on a saved time";
+  believable = true;
+  ASSERT_TRUE(TestApplication::RunUntil([&] { return !told.empty(); }, 2000));
+  EXPECT_EQ(told, std::vector<std::string>{"closed until 10:00"});
+}
+
+// The zone is read at each look: a zone changed under a running panel (timedatectl set-timezone)
+// counts at once. 12:00 UTC on a Monday is Tuesday 02:00 fourteen hours east.
+TEST(ShopHours, TheTimeZoneIsTheOneOfEachLook) {
+  TestApplication application;
+  const std::string before = std::getenv("TZ") ? std::getenv("TZ") : "";
+  const bool hadZone = std::getenv("TZ") != nullptr;
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  std::tm noon{};
+  noon.tm_year = 126, noon.tm_mon = 11, noon.tm_mday = 14, noon.tm_hour = 12;
+  const std::time_t mondayNoonUtc = timegm(&noon);
+  std::string error;
+  std::vector<std::string> told;
+  const auto watch = [&] {
+    return std::make_unique<ShopHours>(*OpeningHours::Parse("Mon 10:00-22:00, Tue 11:00-22:00", error),
+                                       ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); },
+                                                        [] {}},
+                                       [=] { return mondayNoonUtc; });
+  };
+  auto inUtc = watch();
+  EXPECT_TRUE(told.empty()) << "open at noon on Monday";
+  setenv("TZ", "EAST-14", 1);  // no tzset here: the panel's own look must read it
+  auto inTheEast = watch();
+  EXPECT_EQ(told, std::vector<std::string>{"11:00"}) << "closed at 02:00 on Tuesday";
+  hadZone ? setenv("TZ", before.c_str(), 1) : unsetenv("TZ");
+  tzset();
+}
