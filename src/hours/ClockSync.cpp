@@ -29,5 +29,7 @@ ClockEvidence ReadClockEvidence(const std::filesystem::path& root, bool kernelSy
 
 bool KernelClockSynchronised() {
   timex state{};
-  return ntp_adjtime(&state) != TIME_ERROR;
+  // The service's sandbox (ProtectClock=) refuses even this reading: then the files tell.
+  const int answer = ntp_adjtime(&state);
+  return answer >= 0 && answer != TIME_ERROR;
 }
