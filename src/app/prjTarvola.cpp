@@ -139,16 +139,17 @@ void TfrmSenha::TakeSitePicture(const std::string& path) {
 }
 
 void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
-  OperatorLog& log = Dados->Watch.Log();
+  // The form is laid out alike without the data module (the render tests build it so).
+  OperatorLog* log = Dados ? &Dados->Watch.Log() : nullptr;
   if (!screen) {
-    log.ScreenGone();
+    if (log) log->ScreenGone();
     return;
   }
   FormCreate(this);
   if (Grid) LayOutGrid(!sitePicture.empty());
   // The fitted picture is decoded at the size the screen draws it.
   if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
-  log.ScreenFilled(screen->size().width(), screen->size().height());
+  if (log) log->ScreenFilled(screen->size().width(), screen->size().height());
 }
 
 void TfrmSenha::ShopClosed(const std::string& opensAt) {

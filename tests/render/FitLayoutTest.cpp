@@ -283,3 +283,56 @@ TEST(FitLayoutText, AShrunkNumberLiesOnTheRowsItsFontFileGives) {
   const QRect ink = WhiteBox(panel.Grab(), QRect(624, 120, 400, 169));
   EXPECT_EQ(std::make_pair(ink.top(), ink.bottom()), std::make_pair(180, 208));
 }
+
+// A TV switched to another mode, turned, or joined by a second screen: the panel is laid out
+// again for its screen as it is now, as at the start.
+TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
+  const int designHeight = NumberHeightAt1024();
+  const FitSetting fit;
+  Panel panel({1920, 1080}, "1017");
+  TfrmSenha& form = *panel.form;
+  form.show();
+  const struct {
+    const char* name;
+    std::vector<QRect> screens;
+  } changes[] = {
+      {"a lower mode", {QRect(0, 0, 1280, 720)}},
+      {"turned to portrait", {QRect(0, 0, 1080, 1920)}},
+      {"a 4K mode", {QRect(0, 0, 3840, 2160)}},
+      {"a second screen beside it", {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    const QSize screen = change.screens[0].size();
+    TestApplication::ChangeScreens(change.screens);
+    ASSERT_TRUE(TestApplication::RunUntil([&] { return form.size() == screen; }, 3000))
+        << form.size().width() << "x" << form.size().height();
+    TestApplication::RunFor(300);  // past the settle, in case more comes
+    EXPECT_EQ(form.geometry(), change.screens[0]);
+    const QImage image = panel.Grab();
+    const QRect inside = Inside(OnScreen(QRect(0, 0, 1024, 768), screen));
+    for (const QPoint corner : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
+      EXPECT_NE(image.pixel(corner), Background) << "the picture reaches " << corner.x() << "," << corner.y();
+    const QRectF cell = OnScreen(Cell5, screen);
+    const QRect number = WhiteBox(image, Inside(OnScreen(Cell5LeftOfTheBar, screen)));
+    EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(number)) << "the number in its cell on the new screen";
+    const double s = cell.width() / Cell5.width();
+    EXPECT_NEAR(number.height(), designHeight * s, 2 + 0.02 * designHeight * s) << "drawn at the new scale";
+  }
+}
+
+// The described layout fills its screen as it is now and centres the picture on it again, the cells
+// staying where the form puts them, as at the start.
+TEST(DesignLayoutScreens, ThePanelFillsItsScreenAtEachChange) {
+  Panel panel({1920, 1080}, "1017");
+  TfrmSenha& form = *panel.form;
+  form.show();
+  for (const QRect screen : {QRect(0, 0, 1280, 1024), QRect(0, 0, 3840, 2160)}) {
+    TestApplication::ChangeScreens({screen});
+    ASSERT_TRUE(TestApplication::RunUntil([&] { return form.geometry() == screen; }, 3000))
+        << form.width() << "x" << form.height();
+    const QPoint centred((screen.width() - 1024) / 2, (screen.height() - 768) / 2);
+    EXPECT_EQ(form.Image1.BoundsRect(), QRect(centred, QSize(1024, 768)));
+    EXPECT_EQ(form.Label5.BoundsRect(), Cell5);
+  }
+}

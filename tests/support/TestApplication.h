@@ -20,6 +20,10 @@ class TestApplication {
   TestApplication(const TestApplication&) = delete;
   TestApplication& operator=(const TestApplication&) = delete;
 
+  // The screens now, as a TV switched off, on or to another mode changes them: by their place in
+  // the list, the first kept primary; those past the list's end go away.
+  static void ChangeScreens(const std::vector<QRect>& screens);
+
   // Handles events for `milliseconds`, or until `done` holds.
   template <typename Predicate>
   static bool RunUntil(Predicate done, int milliseconds);
