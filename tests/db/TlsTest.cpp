@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <mysql.h>
 
 #include <QStringList>
 #include <chrono>
@@ -8,8 +9,10 @@
 #include <memory>
 #include <thread>
 
+#include "ClientLibrary.h"
 #include "TempFolder.h"
 #include "TestServer.h"
+#include "TlsPeerCheck.h"
 #include "ZConnection.h"
 
 namespace {
@@ -162,11 +165,13 @@ TEST_F(Tls, OffIsAPlainConnectionWhereTheServerAllowsOne) {
 
 namespace {
 
-// For as long as it lives, the private server shows a certificate from its own authority whose
-// validity begins `seconds` from now, as a board whose clock is behind sees every certificate.
-class ServerCertificateFrom {
+// For as long as it lives, the private server shows a certificate from its own authority for
+// `names` whose validity begins `seconds` from now (a board whose clock is behind sees every
+// certificate so).
+class ServerCertificate {
  public:
-  ServerCertificateFrom(const std::string& folder, int seconds) : server_(testserver::TlsFolder()), folder_(folder) {
+  ServerCertificate(const std::string& folder, int seconds, const std::string& names = "DNS:localhost,IP:127.0.0.1")
+      : server_(testserver::TlsFolder()), folder_(folder) {
     char start[32];
     const std::time_t from = std::time(nullptr) + seconds;
     std::tm utc{};
@@ -174,21 +179,21 @@ class ServerCertificateFrom {
     Shell("cd '" + folder_ +
           "' && : >index.txt && echo 1000 >serial && printf '%s\\n' '[ca]' 'default_ca=own' '[own]' 'dir=.' "
           "'database=index.txt' 'new_certs_dir=.' 'serial=serial' 'policy=any' 'default_md=sha256' '[any]' "
-          "'commonName=supplied' >ca.cnf && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' >san.ext && "
+          "'commonName=supplied' >ca.cnf && printf 'subjectAltName=" + names + "\\n' >san.ext && "
           "openssl ca -batch -notext -config ca.cnf -cert '" + server_ + "/ca.pem' -keyfile '" + server_ +
           "/ca.key' -in '" + server_ + "/server.csr' -extfile san.ext -startdate " + start +
           " -enddate 20361231000000Z -out later.pem 2>/dev/null && cp '" + server_ + "/server.pem' shown.pem && cp later.pem '" +
           server_ + "/server.pem'");
     testserver::Sql("FLUSH SSL");
   }
-  ~ServerCertificateFrom() {
+  ~ServerCertificate() {
     std::error_code ignored;
     std::filesystem::copy_file(folder_ + "/shown.pem", server_ + "/server.pem",
                                std::filesystem::copy_options::overwrite_existing, ignored);
     testserver::Sql("FLUSH SSL");
   }
-  ServerCertificateFrom(const ServerCertificateFrom&) = delete;
-  ServerCertificateFrom& operator=(const ServerCertificateFrom&) = delete;
+  ServerCertificate(const ServerCertificate&) = delete;
+  ServerCertificate& operator=(const ServerCertificate&) = delete;
 
  private:
   std::string server_, folder_;
@@ -199,7 +204,7 @@ class ServerCertificateFrom {
 TEST_F(Tls, ACertificateNotValidYetAsksWhetherTheClockIsSetAndConnectsOnceItIs) {
   const TempFolder folder;
   const std::time_t start = std::time(nullptr);
-  const ServerCertificateFrom later(folder.path().string(), 4);
+  const ServerCertificate later(folder.path().string(), 4);
   const TlsOptions verify{TlsMode::Verify, ServerCA(), "", ""};
   const std::string early = Connect("127.0.0.1", "cifrado", verify).error;
   EXPECT_NE(early.find("certificate is not yet valid: the server's certificate is valid from "), std::string::npos)
@@ -209,4 +214,30 @@ TEST_F(Tls, ACertificateNotValidYetAsksWhetherTheClockIsSetAndConnectsOnceItIs) 
 
   std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(start + 6));
   EXPECT_EQ(Connect("127.0.0.1", "cifrado", verify).error, "") << "the clock has caught up with the certificate";
+}
+
+// The program's own check asked for "localhost" (the name a site most often writes) finds it in the
+// certificate or refuses it, as for any other name. Over TCP to the loopback address, as a
+// settings file that names "localhost" reaches the server over the socket, where Connector/C 3.4
+// checks nothing at all.
+TEST_F(Tls, TheProgramsCheckAsksTheCertificateForLocalhostLikeAnyName) {
+  const auto library = ClientLibrary::Load(ClientLibrary::DefaultNames());
+  const TempFolder folder;
+  const auto connects = [&](const std::string& names) {
+    const ServerCertificate shown(folder.path().string(), 0, names);
+    MysqlHandle handle(library->init(nullptr), MysqlCloser{library});
+    const my_bool on = 1;
+    library->options(handle.get(), MYSQL_OPT_SSL_ENFORCE, &on);
+    library->options(handle.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    library->options(handle.get(), MYSQL_OPT_SSL_CA, ServerCA().c_str());
+    const TlsPeerCheck check(*library, handle.get(), "localhost");
+    if (!check.Installed()) return std::string("not installed");
+    if (library->real_connect(handle.get(), "127.0.0.1", "cifrado", "segredo", nullptr, 0, nullptr, 0)) return std::string();
+    return check.Failure();
+  };
+  const std::string named = connects("DNS:localhost,IP:127.0.0.1");
+  if (named == "not installed")
+    GTEST_SKIP() << "Connector/C " << mysql_get_client_info() << " checks the certificate itself";
+  EXPECT_EQ(named, "");
+  EXPECT_EQ(connects("IP:127.0.0.1"), "TLS/SSL error: Hostname verification failed: the certificate does not name localhost");
 }
