@@ -29,9 +29,6 @@ class TForm : public QWidget, public TComponent {
   void SetDark(bool dark);
   void DoCreate() override { FormCreate(this); }
 
-  // The client size that the controls are laid out for: the window's, or a fitted composition's.
-  int ClientWidth() const { return LayoutClient().width(); }
-  int ClientHeight() const { return LayoutClient().height(); }
   // Each change applies the anchor rules for the new client size.
   void SetWidth(int width);
   void SetHeight(int height);
