@@ -104,17 +104,17 @@ void TfrmSenha::TakeRushSettings(const OptionalSettings& options) {
                                       CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
                                                       {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
                                       options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
-    LayOutGrid(!options.Picture.empty());
+    LayOutGrid(options.Picture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   }
   // The statement's LIMIT follows; the four cells' statement stays exactly as it is.
   if (RowsRead() != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead()));
   if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells, MostCountedBeyondCells);
 }
 
-void TfrmSenha::LayOutGrid(bool sitePicture) {
+void TfrmSenha::LayOutGrid(GridPicture picture) {
   const QSize composition = Grid->LayOut(ScreenSize());
   // The site's picture is decoded again for the new shape; until then it is stretched to it.
-  if (!sitePicture) {
+  if (picture == GridPicture::BuiltIn) {
     const QImage background = Background();
     Image1.SetPicture(background.copy(CutToShape(background.size(), composition)));
   }
@@ -146,7 +146,7 @@ void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
     return;
   }
   FormCreate(this);
-  if (Grid) LayOutGrid(!sitePicture.empty());
+  if (Grid) LayOutGrid(sitePicture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   // The fitted picture is decoded at the size the screen draws it.
   if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
   if (log) log->ScreenFilled(screen->size().width(), screen->size().height());

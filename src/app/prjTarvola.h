@@ -59,8 +59,10 @@ class TfrmSenha : public TForm {
   void TakeSitePicture(const std::string& path);
   // [Display] Cells and More: the cells, the count of those waiting beyond them, the rows read.
   void TakeRushSettings(const OptionalSettings& options);
-  // [Display] Cells: the grid laid out for the screen now there.
-  void LayOutGrid(bool sitePicture);
+  // [Display] Cells: the grid laid out for the screen now there. The built-in picture is cut to the
+  // grid's shape at once; the site's is decoded again by its own step.
+  enum class GridPicture { BuiltIn, Site };
+  void LayOutGrid(GridPicture picture);
   // The number cells in the order the refresh fills them: Label5 to Label8, then the grid's.
   std::vector<TLabel*> NumberCells();
   // How many rows a refresh reads: the cells, and with [Display] More those it counts beyond them.
