@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "HostAddresses.h"
+#include "PinnedHost.h"
 #include "SessionBounds.h"
 #include "TlsPeerCheck.h"
 
@@ -77,8 +78,10 @@ MysqlHandle TZConnection::ConnectTo(const std::string& address, unsigned connect
   std::optional<TlsPeerCheck> peerCheck;
   if (Tls.Mode == TlsMode::Verify) peerCheck.emplace(*library_, handle.get(), HostName);
   // Our check names the host as the settings do; a library that checks the certificate itself
-  // checks it against the name it is given.
+  // checks it against the name it is given, which then leads to this address alone.
   const std::string& host = peerCheck && !peerCheck->Installed() ? HostName : address;
+  std::optional<PinnedHost> pin;
+  if (host != address) pin.emplace(HostName, address);
 
   if (!library_->real_connect(handle.get(), host.c_str(), User.c_str(), Password.c_str(), Database.c_str(),
                               static_cast<unsigned>(Port), nullptr, 0)) {
@@ -90,8 +93,8 @@ MysqlHandle TZConnection::ConnectTo(const std::string& address, unsigned connect
     const unsigned code = library_->errno_(handle.get());
     if (code == 0 || text.empty()) throw EZSQLException("Cannot connect to SQL server", code);
     // The host as the settings name it, with the address that was tried.
-    if (const auto at = text.find("'" + host + "'"); host != HostName && at != std::string::npos)
-      text.replace(at, host.size() + 2, "'" + HostName + "' (" + host + ")");
+    if (const auto at = text.find("'" + host + "'"); address != HostName && at != std::string::npos)
+      text.replace(at, host.size() + 2, "'" + HostName + "' (" + address + ")");
     throw EZSQLException("SQL Error: " + text + ClockHint(text), code);
   }
   // A statement this client has given up on must not go on running on the server: a table lock

@@ -147,23 +147,28 @@ TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
 
 // A host name that stands for two addresses, neither of which answers (their packets dropped), in
 // a network and a hosts file of the check's own: the connect gives up within its 20 s bound, after
-// trying both, where one library waited the whole bound on the first and then without any bound.
+// trying both, in every TLS mode. One library waited the whole bound on the first and then without
+// any bound; with verify the older one (Debian 12) walked both addresses itself on each try.
 TEST(PainelCheckConnect, GivesUpWithinItsBoundWhenTheHostNameStandsForTwoSilentAddresses) {
   if (::geteuid() != 0) GTEST_SKIP() << "a network and a hosts file of its own need root";
   TempFolder folder;
   WriteWholeFile(folder.path() / "hosts", "192.0.2.1 twice.invalid\n192.0.2.2 twice.invalid\n");
-  WriteWholeFile(folder.path() / "painel.ini", Settings("twice.invalid", "leitor", "segredo"));
   WriteWholeFile(folder.path() / "silent.sh",
                  "ip link set lo up && ip addr add 192.0.2.1/32 dev lo && ip addr add 192.0.2.2/32 dev lo &&\n"
                  "nft add table ip silent && nft add chain ip silent input '{ type filter hook input priority 0; }' &&\n"
                  "nft add rule ip silent input ip daddr 192.0.2.0/24 drop &&\n"
                  "mount --bind '" + (folder.path() / "hosts").string() + "' /etc/hosts && exec \"$@\"\n");
   const std::string within = "unshare --mount --net sh '" + (folder.path() / "silent.sh").string() + "' ";
-  const auto start = std::chrono::steady_clock::now();
-  const CheckRun run = RunCheck(folder.path() / "painel.ini", false, within);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("'twice.invalid' (192.0.2.2)"), std::string::npos) << "the second address tried\n"
-                                                                                << run.output;
-  EXPECT_LT(took, TZConnection::ConnectTimeoutSeconds + 5) << run.output;
+  for (const std::string& tls : std::vector<std::string>{"", "[TLS]\nMode=required\n",
+                                "[TLS]\nMode=verify\nCA=" + testserver::TlsFolder() + "/ca.pem\n"}) {
+    SCOPED_TRACE(tls.empty() ? "no TLS" : tls);
+    WriteWholeFile(folder.path() / "painel.ini", Settings("twice.invalid", "leitor", "segredo") + tls);
+    const auto start = std::chrono::steady_clock::now();
+    const CheckRun run = RunCheck(folder.path() / "painel.ini", false, within);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("'twice.invalid' (192.0.2.2)"), std::string::npos) << "the second address tried\n"
+                                                                                  << run.output;
+    EXPECT_LT(took, TZConnection::ConnectTimeoutSeconds + 5) << run.output;
+  }
 }
