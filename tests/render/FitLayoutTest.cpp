@@ -291,6 +291,7 @@ TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
   const FitSetting fit;
   Panel panel({1920, 1080}, "1017");
   TfrmSenha& form = *panel.form;
+  form.Timer2.SetEnabled(false);  // no data module here to refresh from
   form.show();
   const struct {
     const char* name;
@@ -307,7 +308,8 @@ TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
     TestApplication::ChangeScreens(change.screens);
     ASSERT_TRUE(TestApplication::RunUntil([&] { return form.size() == screen; }, 3000))
         << form.size().width() << "x" << form.size().height();
-    TestApplication::RunFor(300);  // past the settle, in case more comes
+    // The window follows its screen at once; the panel is laid out again after the screens settle.
+    TestApplication::RunFor(1000);
     EXPECT_EQ(form.geometry(), change.screens[0]);
     const QImage image = panel.Grab();
     const QRect inside = Inside(OnScreen(QRect(0, 0, 1024, 768), screen));
@@ -326,12 +328,14 @@ TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
 TEST(DesignLayoutScreens, ThePanelFillsItsScreenAtEachChange) {
   Panel panel({1920, 1080}, "1017");
   TfrmSenha& form = *panel.form;
+  form.Timer2.SetEnabled(false);  // no data module here to refresh from
   form.show();
   for (const QRect screen : {QRect(0, 0, 1280, 1024), QRect(0, 0, 3840, 2160)}) {
     TestApplication::ChangeScreens({screen});
-    ASSERT_TRUE(TestApplication::RunUntil([&] { return form.geometry() == screen; }, 3000))
-        << form.width() << "x" << form.height();
     const QPoint centred((screen.width() - 1024) / 2, (screen.height() - 768) / 2);
+    // The window follows its screen at once; the picture is centred after the screens settle.
+    TestApplication::RunUntil([&] { return form.Image1.BoundsRect().topLeft() == centred; }, 5000);
+    EXPECT_EQ(form.geometry(), screen);
     EXPECT_EQ(form.Image1.BoundsRect(), QRect(centred, QSize(1024, 768)));
     EXPECT_EQ(form.Label5.BoundsRect(), Cell5);
   }
