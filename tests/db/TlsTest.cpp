@@ -217,7 +217,7 @@ TEST_F(Tls, ACertificateNotValidYetAsksWhetherTheClockIsSetAndConnectsOnceItIs) 
 }
 
 // The program's own check asked for "localhost" (the name a site most often writes) finds it in the
-// certificate or refuses it, as for any other name. Over TCP to the loopback address, as a
+// certificate or refuses a certificate that names other hosts, as for any other name. Over TCP to the loopback address, as a
 // settings file that names "localhost" reaches the server over the socket, where Connector/C 3.4
 // checks nothing at all.
 TEST_F(Tls, TheProgramsCheckAsksTheCertificateForLocalhostLikeAnyName) {
@@ -239,5 +239,8 @@ TEST_F(Tls, TheProgramsCheckAsksTheCertificateForLocalhostLikeAnyName) {
   if (named == "not installed")
     GTEST_SKIP() << "Connector/C " << mysql_get_client_info() << " checks the certificate itself";
   EXPECT_EQ(named, "");
-  EXPECT_EQ(connects("IP:127.0.0.1"), "TLS/SSL error: Hostname verification failed: the certificate does not name localhost");
+  // A name of its own, so that OpenSSL does not fall back on the certificate's subject, which says
+  // localhost.
+  EXPECT_EQ(connects("DNS:elsewhere.invalid,IP:127.0.0.1"),
+            "TLS/SSL error: Hostname verification failed: the certificate does not name localhost");
 }

@@ -37,13 +37,20 @@ opens=$(clock 1)
 program=$(install_panel closed "$db" localhost "$user")
 printf '[Display]\nHours=%s-%s\n' "$opens" "$(clock 150)" >>"$(dirname "$program")/painel.ini"
 start_panel "$program"
-panel_pid=$PANEL_PID panel_display=$DISPLAY panel_xvfb=$XVFB_PID
-start_x 640x480
-dpms_program=$(install_panel dpms "$db" localhost "$user")
-cp "$(dirname "$program")/painel.ini" "$(dirname "$dpms_program")/painel.ini"
-xset_calls=$e2e_tmp/xset.calls
-PATH=$e2e_root/tests/support/xset-standin:$PATH XSET_CALLS=$xset_calls NOTIFY_SOCKET= start_panel "$dpms_program"
-dpms_pid=$PANEL_PID PANEL_PID=$panel_pid DISPLAY=$panel_display XVFB_PID=$panel_xvfb
+# Under user-mode emulation (the arm64 build) Qt cannot start a process: qemu refuses its clone.
+dpms=
+if [ "$(od -An -tx2 -j18 -N2 "$PAINEL_BIN")" = "$(od -An -tx2 -j18 -N2 /bin/sh)" ]; then
+  dpms=1
+  panel_pid=$PANEL_PID panel_display=$DISPLAY panel_xvfb=$XVFB_PID
+  start_x 640x480
+  dpms_program=$(install_panel dpms "$db" localhost "$user")
+  cp "$(dirname "$program")/painel.ini" "$(dirname "$dpms_program")/painel.ini"
+  xset_calls=$e2e_tmp/xset.calls
+  PATH=$e2e_root/tests/support/xset-standin:$PATH XSET_CALLS=$xset_calls NOTIFY_SOCKET= start_panel "$dpms_program"
+  dpms_pid=$PANEL_PID PANEL_PID=$panel_pid DISPLAY=$panel_display XVFB_PID=$panel_xvfb
+else
+  echo "# a program of another architecture, under emulation, cannot start xset: no panel with the DPMS stand-in"
+fi
 # calls_since N: the stand-in's calls from its Nth on, joined by "|".
 calls_since() { tail -n "+$1" "$xset_calls" 2>/dev/null | paste -sd '|'; }
 
@@ -62,11 +69,13 @@ fi
 logged "$program" "closed until $opens: the screen $screen_off, no refreshes" &&
   pass "the log says: closed until $opens, the screen $screen_off" ||
   fail "the log: $(tail -n 2 "$(dirname "$program")/output.log" | tr '\n' ' ')"
-poll 10 logged "$dpms_program" "closed until $opens: the screen powered down through the X server's DPMS, no refreshes" &&
-  pass "with DPMS: the log says the screen is powered down through it" ||
-  fail "with DPMS, the log: $(tail -n 2 "$(dirname "$dpms_program")/output.log" | tr '\n' ' ')"
-expect "with DPMS: at the closing the panel enables it, forces the monitor off and reads the state back" \
-  "+dpms dpms force off|q" "$(calls_since 1)"
+if [ -n "$dpms" ]; then
+  poll 10 logged "$dpms_program" "closed until $opens: the screen powered down through the X server's DPMS, no refreshes" &&
+    pass "with DPMS: the log says the screen is powered down through it" ||
+    fail "with DPMS, the log: $(tail -n 2 "$(dirname "$dpms_program")/output.log" | tr '\n' ' ')"
+  expect "with DPMS: at the closing the panel enables it, forces the monitor off and reads the state back" \
+    "+dpms dpms force off|q" "$(calls_since 1)"
+fi
 shot=$(screenshot closed)
 expect "nothing drawn while closed" "000000 000000 000000" "$(pixel "$shot" 10 10) $(pixel "$shot" 512 200) $(pixel "$shot" 1000 700)"
 
@@ -92,11 +101,13 @@ if poll 150 opened; then
   else
     fail "after the opening the cells show $CELLS"
   fi
-  poll 10 logged "$dpms_program" "open: the screen on, refreshing (switched on through the X server's DPMS)" &&
-    pass "with DPMS: the log says the screen is switched on through it" ||
-    fail "with DPMS, the log: $(tail -n 1 "$(dirname "$dpms_program")/output.log")"
-  expect "with DPMS: at the opening the panel forces the monitor on, disables DPMS and reads the state back" \
-    "dpms force on|-dpms|q" "$(calls_since 3)"
+  if [ -n "$dpms" ]; then
+    poll 10 logged "$dpms_program" "open: the screen on, refreshing (switched on through the X server's DPMS)" &&
+      pass "with DPMS: the log says the screen is switched on through it" ||
+      fail "with DPMS, the log: $(tail -n 1 "$(dirname "$dpms_program")/output.log")"
+    expect "with DPMS: at the opening the panel forces the monitor on, disables DPMS and reads the state back" \
+      "dpms force on|-dpms|q" "$(calls_since 3)"
+  fi
   ! logged "$program" "refresh failed" && no_box painel &&
     pass "the night's connection, ended by the server, did not fail the first refresh: no report, no outage in the log" ||
     fail "the opening's first refresh failed on the night's connection: $(grep -F 'refresh failed' "$(dirname "$program")/output.log")"
@@ -107,7 +118,7 @@ gap=$(longest_watchdog_gap)
 [ "$gap" -le 16 ] && pass "while closed the service manager still heard that it was alive (longest gap $gap s)" ||
   fail "WATCHDOG=1 messages $gap s apart"
 running "$PANEL_PID" && pass "the same process throughout" || fail "the program ended"
-kill -TERM "$dpms_pid"
+[ -z "$dpms" ] || kill -TERM "$dpms_pid"
 key_to "$panel" Escape
 wait_exit "$PANEL_PID" 10 || die "the program still runs 10 s after Esc"
 expect "Esc ends it with exit code 0" 0 "$EXIT_CODE"
