@@ -22,6 +22,8 @@ class Highlight : public testing::Test {
  protected:
   Highlight() {
     form_.DoCreate();
+    // No data module here to refresh from; under emulation a test outlasts the 3.5 s interval.
+    form_.Timer2.SetEnabled(false);
     form_.Label5.SetCaption("1");
     form_.Label6.SetCaption("42");
   }
