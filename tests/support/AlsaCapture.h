@@ -27,9 +27,17 @@ namespace alsacapture {
 // A second device by name, as a site's [Sound] Device names one: it writes NamedFile().
 inline constexpr const char* NamedDevice = "painel_named";
 
-// The folder of the configuration (the tests' HOME) and the file the device writes.
+// The folder of the configuration (the tests' HOME) and the file the device writes: made once in
+// a test program, removed when it ends.
 inline const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
+  struct Made {
+    std::filesystem::path path;
+    ~Made() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Made folder{[] {
     std::string pattern = (std::filesystem::temp_directory_path() / "painel-alsa-XXXXXX").string();
     const std::filesystem::path made = ::mkdtemp(pattern.data());
     const auto device = [&made](const std::string& name, const std::string& file) {
@@ -39,8 +47,8 @@ inline const std::filesystem::path& Folder() {
     WriteWholeFile(made / ".asoundrc", device("!default", "captured.raw") + device(NamedDevice, "named.raw"));
     ::setenv("HOME", made.c_str(), 1);
     return made;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 inline std::filesystem::path File() {
