@@ -224,10 +224,11 @@ int Kiosk::OnCompositorEnded(int status) {
 }
 
 void Kiosk::PassOn(const std::string& line) {
-  if (line == "READY=1" || line == "WATCHDOG=1") panelSpoke_ = true;
   if (line == "READY=1") {
+    panelSpoke_ = true;
     notifier_.Ready();
   } else if (line == "WATCHDOG=1") {
+    panelSpoke_ = true;
     notifier_.Alive();
   } else if (line.rfind("STATUS=", 0) == 0) {
     notifier_.Status(line.substr(7));

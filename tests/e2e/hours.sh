@@ -51,8 +51,13 @@ if [ "$(od -An -tx2 -j18 -N2 "$PAINEL_BIN")" = "$(od -An -tx2 -j18 -N2 /bin/sh)"
 else
   echo "# a program of another architecture, under emulation, cannot start xset: no panel with the DPMS stand-in"
 fi
-# calls_since N: the stand-in's calls from its Nth on, joined by "|".
-calls_since() { tail -n "+$1" "$xset_calls" 2>/dev/null | paste -sd '|'; }
+# dpms_saw WHEN LINE CALLS N: at WHEN, the DPMS panel's log has LINE, and the stand-in's calls from
+# its Nth on, joined by "|", are CALLS.
+dpms_saw() {
+  poll 10 logged "$dpms_program" "$2" && pass "with DPMS, $1: the log says: $2" ||
+    fail "with DPMS, $1, the log: $(tail -n 2 "$(dirname "$dpms_program")/output.log" | tr '\n' ' ')"
+  expect "with DPMS, $1: the calls of xset" "$3" "$(tail -n "+$4" "$xset_calls" 2>/dev/null | paste -sd '|')"
+}
 
 poll 10 panel_window >/dev/null || die "no panel window within 10 s"
 panel=$(panel_window)
@@ -69,13 +74,9 @@ fi
 logged "$program" "closed until $opens: the screen $screen_off, no refreshes" &&
   pass "the log says: closed until $opens, the screen $screen_off" ||
   fail "the log: $(tail -n 2 "$(dirname "$program")/output.log" | tr '\n' ' ')"
-if [ -n "$dpms" ]; then
-  poll 10 logged "$dpms_program" "closed until $opens: the screen powered down through the X server's DPMS, no refreshes" &&
-    pass "with DPMS: the log says the screen is powered down through it" ||
-    fail "with DPMS, the log: $(tail -n 2 "$(dirname "$dpms_program")/output.log" | tr '\n' ' ')"
-  expect "with DPMS: at the closing the panel enables it, forces the monitor off and reads the state back" \
-    "+dpms dpms force off|q" "$(calls_since 1)"
-fi
+# At the closing the panel enables DPMS, forces the monitor off and reads the state back.
+[ -z "$dpms" ] || dpms_saw "at the closing" \
+  "closed until $opens: the screen powered down through the X server's DPMS, no refreshes" "+dpms dpms force off|q" 1
 shot=$(screenshot closed)
 expect "nothing drawn while closed" "000000 000000 000000" "$(pixel "$shot" 10 10) $(pixel "$shot" 512 200) $(pixel "$shot" 1000 700)"
 
@@ -101,13 +102,9 @@ if poll 150 opened; then
   else
     fail "after the opening the cells show $CELLS"
   fi
-  if [ -n "$dpms" ]; then
-    poll 10 logged "$dpms_program" "open: the screen on, refreshing (switched on through the X server's DPMS)" &&
-      pass "with DPMS: the log says the screen is switched on through it" ||
-      fail "with DPMS, the log: $(tail -n 1 "$(dirname "$dpms_program")/output.log")"
-    expect "with DPMS: at the opening the panel forces the monitor on, disables DPMS and reads the state back" \
-      "dpms force on|-dpms|q" "$(calls_since 3)"
-  fi
+  # At the opening it forces the monitor on, disables DPMS as the kiosk runs it, and reads it back.
+  [ -z "$dpms" ] || dpms_saw "at the opening" \
+    "open: the screen on, refreshing (switched on through the X server's DPMS)" "dpms force on|-dpms|q" 3
   ! logged "$program" "refresh failed" && no_box painel &&
     pass "the night's connection, ended by the server, did not fail the first refresh: no report, no outage in the log" ||
     fail "the opening's first refresh failed on the night's connection: $(grep -F 'refresh failed' "$(dirname "$program")/output.log")"
