@@ -30,9 +30,9 @@ Sound BuiltInChime() {
 }
 
 Chime::Chime(const std::string& setting, int volume, const std::string& device) : player_(device) {
-  player_.on_device_failure = [this](const std::string& error) {
+  player_.SetOnDeviceFailure([this](const std::string& error) {
     WriteLog("the sound device \"" + player_.Device() + "\" cannot play the chime: " + error);
-  };
+  });
   std::string why;
   if (SameText(setting, "on")) {
     sound_ = BuiltInChime();

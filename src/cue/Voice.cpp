@@ -22,10 +22,10 @@ Voice::Voice(std::function<bool()> waitWhile, CallSettings settings, std::size_t
       settings_(std::move(settings)),
       mostWaiting_(mostWaiting),
       player_(settings_.device) {
-  player_.on_device_failure = [this](const std::string& error) {
+  player_.SetOnDeviceFailure([this](const std::string& error) {
     if (!failureLogged_.exchange(true))
       WriteLog("the sound device \"" + player_.Device() + "\" cannot play the voice: " + error);
-  };
+  });
   // Here, on the UI thread: espeak-ng's start touches the whole process's locale.
   try {
     try {

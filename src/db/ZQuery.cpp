@@ -63,10 +63,10 @@ const TZQuery::Value* TZQuery::CurrentValue(const TField& field) const {
 std::vector<TZQuery::Row> TZQuery::Run() {
   try {
     std::vector<Row> rows = Fetch();
-    if (AfterRun) AfterRun(static_cast<int>(rows.size()));
+    if (afterRun_) afterRun_(static_cast<int>(rows.size()));
     return rows;
   } catch (const std::exception& error) {
-    if (OnRunFailed) OnRunFailed(error);
+    if (onRunFailed_) onRunFailed_(error);
     throw;
   }
 }

@@ -37,8 +37,8 @@ class TZQuery {
 
   // Told of every run of the statement, by Open and Refresh alike: the number of rows it gave,
   // or the error it ended with (which then goes on to the caller).
-  std::function<void(int rows)> AfterRun;
-  std::function<void(const std::exception& error)> OnRunFailed;
+  void SetAfterRun(std::function<void(int rows)> handler) { afterRun_ = std::move(handler); }
+  void SetOnRunFailed(std::function<void(const std::exception& error)> handler) { onRunFailed_ = std::move(handler); }
 
   using Value = std::optional<std::string>;
   using Row = std::vector<Value>;
@@ -48,6 +48,8 @@ class TZQuery {
  private:
   friend class TField;
   void AddField(TField& field) { fields_.push_back(&field); }
+  std::function<void(int rows)> afterRun_;
+  std::function<void(const std::exception& error)> onRunFailed_;
   std::vector<Row> Run();
   std::vector<Row> Fetch();
   void RequireActive() const;

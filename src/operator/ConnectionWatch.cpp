@@ -11,8 +11,8 @@ OperatorLog::Target TargetOf(const TZConnection& connection) {
 }  // namespace
 
 ConnectionWatch::ConnectionWatch(TZConnection& connection, TZQuery& query) : connection_(connection) {
-  query.AfterRun = [this](int rows) { log_.Showing(rows); };
-  query.OnRunFailed = [this](const std::exception& error) { log_.RefreshFailed(error); };
+  query.SetAfterRun([this](int rows) { log_.Showing(rows); });
+  query.SetOnRunFailed([this](const std::exception& error) { log_.RefreshFailed(error); });
 }
 
 ConnectionWatch::~ConnectionWatch() {

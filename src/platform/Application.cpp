@@ -53,7 +53,7 @@ TApplication::TApplication(int& argc, char** argv)
   // that scripts/setup installs.
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Lato Black"));
-  endSignals_.on_signal = [this](int signal) { EndSession(signal); };
+  endSignals_.SetOnSignal([this](int signal) { EndSession(signal); });
 }
 
 TApplication::~TApplication() {

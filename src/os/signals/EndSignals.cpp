@@ -58,6 +58,6 @@ void EndSignals::Drain() {
   ssize_t n;
   while ((n = ::read(pipe_[0], numbers, sizeof numbers)) > 0) {
     for (ssize_t i = 0; i < n; ++i)
-      if (on_signal) on_signal(numbers[i]);
+      if (onSignal_) onSignal_(numbers[i]);
   }
 }

@@ -15,11 +15,12 @@ class EndSignals : public QObject {
   EndSignals& operator=(const EndSignals&) = delete;
 
   // Runs in the event loop with the signal's number, once per signal received.
-  std::function<void(int signal)> on_signal;
+  void SetOnSignal(std::function<void(int signal)> handler) { onSignal_ = std::move(handler); }
 
  private:
   void Drain();
 
+  std::function<void(int signal)> onSignal_;
   int pipe_[2] = {-1, -1};
 };
 

@@ -72,5 +72,5 @@ void SoundPlayer::PlayOnDevice(const Sound& sound) {
                  stop_, deadline, std::chrono::milliseconds(WaitMs));
   }
   if (pcm) snd_pcm_drop(pcm.get());
-  if (error != 0 && !deviceFailed_.exchange(true) && on_device_failure) on_device_failure(snd_strerror(error));
+  if (error != 0 && !deviceFailed_.exchange(true) && onDeviceFailure_) onDeviceFailure_(snd_strerror(error));
 }

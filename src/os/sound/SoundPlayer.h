@@ -32,11 +32,15 @@ class SoundPlayer {
   void Stop();
 
   // Called once, on the player's thread, the first time the device cannot play: the ALSA error.
-  std::function<void(const std::string& error)> on_device_failure;
+  // Set before the first Play.
+  void SetOnDeviceFailure(std::function<void(const std::string& error)> handler) {
+    onDeviceFailure_ = std::move(handler);
+  }
 
  private:
   void PlayOnDevice(const Sound& sound);
 
+  std::function<void(const std::string& error)> onDeviceFailure_;
   std::string device_;
   std::thread player_;
   std::atomic<bool> playing_{false};
