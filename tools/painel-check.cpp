@@ -24,13 +24,11 @@
 
 #include "AnsiText.h"
 #include "ConnectionSettings.h"
-#include "Field.h"
-#include "OrderQuery.h"
+#include "OrderDatabase.h"
 #include "ProgramFile.h"
 #include "SettingsFileAccess.h"
 #include "SettingsFileLint.h"
 #include "TlsSettings.h"
-#include "ZQuery.h"
 
 namespace {
 
@@ -38,16 +36,6 @@ namespace {
 constexpr const char* ServiceUser = "painel";
 constexpr const char* RecommendedIndex =
     "CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON SENHA_PEDIDO (STATUS, DATA_HORA);";
-
-// The data module's connection and order query, as the panel makes them.
-struct OrderDatabase {
-  TZConnection Conexao;
-  TZQuery qManut{"qManut", Conexao, OrderStatement};
-  TIntegerField ID_SENHA{qManut, "ID_SENHA"};
-  TStringField PEDIDO{qManut, "PEDIDO", OrderTextSize};
-  TDateTimeField DATA_HORA{qManut, "DATA_HORA"};
-  TStringField STATUS{qManut, "STATUS", OrderTextSize};
-};
 
 enum ExitCode { Works = 0, Fails = 1, NoSettings = 2, NoVerdict = 3 };
 

@@ -3,16 +3,10 @@
 #include "Application.h"
 #include "Exceptions.h"
 #include "MessageDialog.h"
-#include "OrderQuery.h"
 
 TDados* Dados = nullptr;
 
-TDados::TDados()
-    : qManut("qManut", Conexao, OrderStatement),
-      qManutID_SENHA(qManut, "ID_SENHA"),
-      qManutPEDIDO(qManut, "PEDIDO", OrderTextSize),
-      qManutDATA_HORA(qManut, "DATA_HORA"),
-      qManutSTATUS(qManut, "STATUS", OrderTextSize) {
+TDados::TDados() {
   Conexao.User = "root";
 }
 

@@ -7,21 +7,14 @@
 #include "Component.h"
 #include "ConnectionSettings.h"
 #include "ConnectionWatch.h"
-#include "Field.h"
+#include "OrderDatabase.h"
 #include "ScrambleText.h"
-#include "ZConnection.h"
-#include "ZQuery.h"
 
-class TDados : public TDataModule {
+// Conexao, qManut and its fields come from OrderDatabase, which painel-check shares.
+class TDados : public TDataModule, public OrderDatabase {
  public:
   TDados();
 
-  TZConnection Conexao;
-  TZQuery qManut;
-  TIntegerField qManutID_SENHA;
-  TStringField qManutPEDIDO;
-  TDateTimeField qManutDATA_HORA;
-  TStringField qManutSTATUS;
   // What the person who looks after the panel is told of the connection and its refreshes, and
   // what the kiosk's service and the optional [TLS] settings add to the connection.
   ConnectionWatch Watch{Conexao, qManut};

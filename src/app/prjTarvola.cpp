@@ -5,10 +5,13 @@
 #include "AnsiText.h"
 #include "Application.h"
 #include "CellGrid.h"
+#include "CueSettings.h"
+#include "IniFile.h"
+#include "LookSettings.h"
 #include "MoreOrders.h"
 #include "NewOrderCue.h"
-#include "OptionalSettings.h"
 #include "OrderQuery.h"
+#include "RushSettings.h"
 #include "ScreenPower.h"
 #include "ShopHours.h"
 #include "SitePicture.h"
@@ -59,7 +62,8 @@ TfrmSenha::TfrmSenha()
       Label7(*this, QRect(216, 483, 400, 169), akLeft | akTop, NumberFont(), White, NoOrder),
       Label8(*this, QRect(624, 483, 400, 169), akLeft | akTop, NumberFont(), White, NoOrder),
       Label5(*this, QRect(217, 120, 400, 169), akLeft | akTop, NumberFont(), White, NoOrder),
-      Label6(*this, QRect(624, 120, 400, 169), akLeft | akTop, NumberFont(), White, NoOrder) {
+      Label6(*this, QRect(624, 120, 400, 169), akLeft | akTop, NumberFont(), White, NoOrder),
+      log_(LinkLog()) {
   setWindowTitle(FromAnsi(Application->Title()));
   setWindowIcon(QIcon(QStringLiteral(":/painel/painel.png")));
   // Nobody uses a mouse on the panel; the pointer would only sit in the picture.
@@ -69,26 +73,34 @@ TfrmSenha::TfrmSenha()
   Timer2.SetOnTimer([this](TTimer* sender) { Timer2Timer(sender); });
   TakeAnchorRules();
 
-  // What the site chooses beyond the design, read once here: the layout, its own picture and
-  // colour, and what makes a new number noticed.
-  const OptionalSettings options = ReadOptionalSettings(SettingsPath());
-  if (options.RotateDegrees) Turn(options.RotateDegrees / 90);
-  if (options.Layout == PanelLayout::Fit) FitToScreen();
-  TakeRushSettings(options);
-  const QColor color = options.Color ? QColor::fromRgb(*options.Color) : FormColor;
-  SetColor(color);
-  if (!options.Picture.empty()) TakeSitePicture(options.Picture);
-  const NewOrderCue::Settings cue{
-      std::chrono::seconds(options.HighlightSeconds), options.Chime, options.Voice,
-      {options.Phrase, options.Repeat, options.Volume, options.Device, options.Language}};
-  if (cue.On()) Cue = std::make_unique<NewOrderCue>(NumberCells(), NoOrder, color, cue);
-  SetOnScreenChange([this, picture = options.Picture](QScreen* screen) { FollowScreen(screen, picture); });
-  if (!options.Hours.empty())
-    Hours = ReadShopHours(options.Hours, {[this](const std::string& opensAt) { ShopClosed(opensAt); },
-                                          [this] { ShopOpened(); }});
+  // What the site chooses beyond the design, each room reading its own keys, in this order: the
+  // turn and the fit first, as every later step lays out within them; the grid, which makes the
+  // cells that the colour, the cue and the refresh take; the colour and the picture, decoded for
+  // the grid's shape; the cue; the following of the screen; the hours last, as they may close the
+  // panel at once.
+  const TIniFile settings(SettingsPath());
+  const LookSettings look = ReadLookSettings(settings);
+  TakeShape(look);
+  TakeRushSettings(ReadRushSettings(settings, look.Layout == PanelLayout::Fit), look.Picture);
+  const QColor color = TakeLook(look);
+  TakeCue(ReadCueSettings(settings), color);
+  SetOnScreenChange([this, picture = look.Picture](QScreen* screen) { FollowScreen(screen, picture); });
+  Hours = ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); }, [this] { ShopOpened(); }});
 }
 
 TfrmSenha::~TfrmSenha() = default;
+
+OperatorLog& TfrmSenha::LinkLog() {
+  if (Dados) return Dados->Watch.Log();
+  const auto nowhere = [](const std::string&) {};
+  quietLog_ = std::make_unique<OperatorLog>(OperatorLog::Output{nowhere, nowhere, OperatorLog::Clock::now});
+  return *quietLog_;
+}
+
+void TfrmSenha::TakeShape(const LookSettings& look) {
+  if (look.RotateDegrees) Turn(look.RotateDegrees / 90);
+  if (look.Layout == PanelLayout::Fit) FitToScreen();
+}
 
 void TfrmSenha::FitToScreen() {
   // Laid out as if the screen were the picture's size, then scaled to the real one. A number too
@@ -97,18 +109,29 @@ void TfrmSenha::FitToScreen() {
   for (TLabel* cell : {&Label5, &Label6, &Label7, &Label8}) cell->SetShrinkToFit(true);
 }
 
-void TfrmSenha::TakeRushSettings(const OptionalSettings& options) {
-  if (options.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
-  if (options.Cells > 4) {
+void TfrmSenha::TakeRushSettings(const RushSettings& rush, const std::string& sitePicture) {
+  if (rush.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
+  if (rush.Cells > 4) {
     Grid = std::make_unique<CellGrid>(*this,
                                       CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
                                                       {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
-                                      options.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
-    LayOutGrid(options.Picture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
+                                      rush.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
+    LayOutGrid(sitePicture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   }
-  // The statement's LIMIT follows; the four cells' statement stays exactly as it is.
-  if (RowsRead() != 4 && Dados) Dados->qManut.SetSQL(OrderStatementFor(RowsRead()));
-  if (options.More && Dados) Dados->Watch.Log().ShowsAtMost(options.Cells, MostCountedBeyondCells);
+  // The data module reads as many rows as the panel shows and counts.
+  if (Dados) Dados->ReadRows(RowsRead());
+  if (rush.More) log_.ShowsAtMost(rush.Cells, MostCountedBeyondCells);
+}
+
+QColor TfrmSenha::TakeLook(const LookSettings& look) {
+  const QColor color = look.Color ? QColor::fromRgb(*look.Color) : FormColor;
+  SetColor(color);
+  if (!look.Picture.empty()) TakeSitePicture(look.Picture);
+  return color;
+}
+
+void TfrmSenha::TakeCue(const NewOrderCue::Settings& cue, QColor formColor) {
+  if (cue.On()) Cue = std::make_unique<NewOrderCue>(NumberCells(), NoOrder, formColor, cue);
 }
 
 void TfrmSenha::LayOutGrid(GridPicture picture) {
@@ -139,30 +162,28 @@ void TfrmSenha::TakeSitePicture(const std::string& path) {
 }
 
 void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
-  // The form is laid out alike without the data module (the render tests build it so).
-  OperatorLog* log = Dados ? &Dados->Watch.Log() : nullptr;
   if (!screen) {
-    if (log) log->ScreenGone();
+    log_.ScreenGone();
     return;
   }
   FormCreate(this);
   if (Grid) LayOutGrid(sitePicture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   // The fitted picture is decoded at the size the screen draws it.
   if (Fitted() && !sitePicture.empty()) TakeSitePicture(sitePicture);
-  if (log) log->ScreenFilled(screen->size().width(), screen->size().height());
+  log_.ScreenFilled(screen->size().width(), screen->size().height());
 }
 
 void TfrmSenha::ShopClosed(const std::string& opensAt) {
   Timer2.SetEnabled(false);
   SetDark(true);
   const ScreenPowerReport power = PowerScreenDown();
-  Dados->Watch.Log().Closed(opensAt, power.done, power.failed);
+  log_.Closed(opensAt, power.done, power.failed);
 }
 
 void TfrmSenha::ShopOpened() {
   const ScreenPowerReport power = PowerScreenUp();
   SetDark(false);
-  Dados->Watch.Log().Opened(power.done, power.failed);
+  log_.Opened(power.done, power.failed);
   // A night is often longer than the server keeps an idle connection: the first refresh finds one
   // that works instead of failing on the night's.
   Dados->Conexao.CloseIfGone();

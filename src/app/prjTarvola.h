@@ -12,10 +12,13 @@
 #include "Shape.h"
 #include "Timer.h"
 
+#include "NewOrderCue.h"
+
 class CellGrid;
-struct OptionalSettings;
-class NewOrderCue;
+struct LookSettings;
+class OperatorLog;
 class QScreen;
+struct RushSettings;
 class ShopHours;
 class SitePictureDecoder;
 
@@ -53,12 +56,24 @@ class TfrmSenha : public TForm {
   void FormCreate(TForm* Sender) override;
 
  private:
+  // What the person who looks after the panel is told: the data module's log, which the form takes
+  // once. The render tests build the form without a data module; its lines then go nowhere.
+  OperatorLog& LinkLog();
+  std::unique_ptr<OperatorLog> quietLog_;
+  OperatorLog& log_;
+
+  // [Display] Rotate and Layout=fit, before anything is laid out.
+  void TakeShape(const LookSettings& look);
   // [Display] Layout=fit.
   void FitToScreen();
+  // [Display] Cells and More: the cells, the count of those waiting beyond them, the rows read.
+  void TakeRushSettings(const RushSettings& rush, const std::string& sitePicture);
+  // [Display] Color and Picture; the form's colour, which the cue's highlight goes back to.
+  QColor TakeLook(const LookSettings& look);
   // [Display] Picture.
   void TakeSitePicture(const std::string& path);
-  // [Display] Cells and More: the cells, the count of those waiting beyond them, the rows read.
-  void TakeRushSettings(const OptionalSettings& options);
+  // [Display] Highlight and [Sound]: made only when one of them is on.
+  void TakeCue(const NewOrderCue::Settings& cue, QColor formColor);
   // [Display] Cells: the grid laid out for the screen now there. The built-in picture is cut to the
   // grid's shape at once; the site's is decoded again by its own step.
   enum class GridPicture { BuiltIn, Site };

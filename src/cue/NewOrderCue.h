@@ -24,6 +24,8 @@ class NewOrderCue {
     bool voice = false;                 // each new number called out
     CallSettings sound;                 // the call's wording and voice; its volume and device the chime's too
     bool On() const { return highlight.count() > 0 || !chime.empty() || voice; }
+
+    static constexpr int MostHighlightSeconds = 60;
   };
 
   NewOrderCue(std::vector<TLabel*> cells, const std::string& noOrder, QColor formColor, const Settings& settings);

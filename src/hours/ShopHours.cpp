@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "ClockSync.h"
+#include "IniFile.h"
 #include "Log.h"
 
 namespace {
@@ -67,7 +68,9 @@ void ShopHours::Look() {
   next_.start(std::max(wait, std::chrono::milliseconds(100)));
 }
 
-std::unique_ptr<ShopHours> ReadShopHours(const std::string& text, ShopHours::Panel panel) {
+std::unique_ptr<ShopHours> ReadShopHours(const TIniFile& ini, ShopHours::Panel panel) {
+  const std::string text = ini.ReadString("Display", "Hours", "");
+  if (text.empty()) return nullptr;
   std::string error;
   auto hours = OpeningHours::Parse(text, error);
   if (!hours) {

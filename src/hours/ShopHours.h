@@ -43,6 +43,8 @@ class ShopHours : public QObject {
   bool doubtSaid_ = false;
 };
 
-// The hours of `text` ([Display] Hours) for `panel`; none, with the value named in the log, when
-// the text cannot be understood.
-std::unique_ptr<ShopHours> ReadShopHours(const std::string& text, ShopHours::Panel panel);
+class TIniFile;
+
+// The hours of the key [Display] Hours for `panel`; none when the key is missing (open at all
+// hours), and none, with the value named in the log, when it cannot be understood.
+std::unique_ptr<ShopHours> ReadShopHours(const TIniFile& ini, ShopHours::Panel panel);

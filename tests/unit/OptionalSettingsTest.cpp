@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "CueSettings.h"
 #include "Files.h"
-#include "OptionalSettings.h"
+#include "IniFile.h"
+#include "LookSettings.h"
+#include "RushSettings.h"
 #include "TempFolder.h"
 #include "TlsSettings.h"
 
@@ -23,6 +26,18 @@ void ExpectLogged(const std::string& log, const char* logged) {
   } else {
     EXPECT_EQ(log, "");
   }
+}
+
+// Each room's reader of the settings file at `path`.
+LookSettings Look(const std::string& path) {
+  return ReadLookSettings(TIniFile(path));
+}
+NewOrderCue::Settings Cue(const std::string& path) {
+  return ReadCueSettings(TIniFile(path));
+}
+RushSettings Rush(const std::string& path) {
+  const TIniFile ini(path);
+  return ReadRushSettings(ini, ReadLookSettings(ini).Layout == PanelLayout::Fit);
 }
 
 }  // namespace
@@ -48,11 +63,11 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] =
-        ReadLogged(path, "[HostName]\nHostName=db\n" + std::string(c.text), ReadOptionalSettings);
-    EXPECT_EQ(settings.Layout, c.layout);
-    EXPECT_EQ(settings.HighlightSeconds, c.highlight);
-    EXPECT_EQ(settings.Chime, c.chime);
+    const auto both = [](const std::string& file) { return std::make_pair(Look(file), Cue(file)); };
+    const auto [settings, log] = ReadLogged(path, "[HostName]\nHostName=db\n" + std::string(c.text), both);
+    EXPECT_EQ(settings.first.Layout, c.layout);
+    EXPECT_EQ(settings.second.highlight.count(), c.highlight);
+    EXPECT_EQ(settings.second.chime, c.chime);
     ExpectLogged(log, c.logged);
   }
 }
@@ -73,7 +88,7 @@ TEST(OptionalSettings, ReadTheSitesPictureAndColour) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    const auto [settings, log] = ReadLogged(path, c.text, Look);
     EXPECT_EQ(settings.Color, c.color);
     EXPECT_EQ(settings.Picture, c.picture);
     ExpectLogged(log, c.logged);
@@ -95,8 +110,8 @@ TEST(OptionalSettings, ReadTheVoiceSwitch) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
-    EXPECT_EQ(settings.Voice, c.voice);
+    const auto [settings, log] = ReadLogged(path, c.text, Cue);
+    EXPECT_EQ(settings.voice, c.voice);
     ExpectLogged(log, c.logged);
   }
 }
@@ -129,12 +144,12 @@ TEST(OptionalSettings, ReadHowTheCallIsWordedAndWhereItIsHeard) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
-    EXPECT_EQ(settings.Phrase, c.phrase);
-    EXPECT_EQ(settings.Repeat, c.repeat);
-    EXPECT_EQ(settings.Volume, c.volume);
-    EXPECT_EQ(settings.Device, c.device);
-    EXPECT_EQ(settings.Language, c.language);
+    const auto [settings, log] = ReadLogged(path, c.text, Cue);
+    EXPECT_EQ(settings.sound.phrase, c.phrase);
+    EXPECT_EQ(settings.sound.repeat, c.repeat);
+    EXPECT_EQ(settings.sound.volume, c.volume);
+    EXPECT_EQ(settings.sound.device, c.device);
+    EXPECT_EQ(settings.sound.language, c.language);
     ExpectLogged(log, c.logged);
   }
 }
@@ -158,7 +173,7 @@ TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    const auto [settings, log] = ReadLogged(path, c.text, Look);
     EXPECT_EQ(settings.RotateDegrees, c.degrees);
     ExpectLogged(log, c.logged);
   }
@@ -187,7 +202,7 @@ TEST(OptionalSettings, ReadHowManyOrdersThePanelShowsAndWhetherItSaysHowManyMore
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [settings, log] = ReadLogged(path, c.text, ReadOptionalSettings);
+    const auto [settings, log] = ReadLogged(path, c.text, Rush);
     EXPECT_EQ(settings.Cells, c.cells);
     EXPECT_EQ(settings.More, c.more);
     ExpectLogged(log, c.logged);
