@@ -67,7 +67,11 @@ class OffscreenPanel {
 };
 
 // The smallest and the largest of a benchmark's repetitions.
-inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-inline double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+inline double Min(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+inline double Max(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
 
 }  // namespace bench

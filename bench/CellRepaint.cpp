@@ -44,7 +44,8 @@ int main(int argc, char* argv[]) {
   const auto folder = std::filesystem::temp_directory_path() / "painel-bench-repaint";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "screen.json") << R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": )" << width
-                                        << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+                                        << R"(, "height": )" << height
+                                        << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (folder / "screen.json").string()).c_str(), 1);
   std::ofstream(SettingsPath()) << "[Display]\nLayout=" << argv[2] << "\nCells=" << (argc > 4 ? argv[4] : "4") << "\n";
 

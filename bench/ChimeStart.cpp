@@ -45,7 +45,8 @@ int main(int argc, char* argv[]) {
   ::setenv("HOME", home.c_str(), 1);
 
   Chime chime("on");
-  const auto [play, playMost] = Time(repetitions, [&](int) { chime.Play(); }, [&] { return chime.Playing(); });
+  const auto [play, playMost] = Time(
+      repetitions, [&](int) { chime.Play(); }, [&] { return chime.Playing(); });
   Voice voice;
   const auto [call, callMost] = Time(
       repetitions,
@@ -57,15 +58,16 @@ int main(int argc, char* argv[]) {
   // The reference, in the same run: starting a thread that does nothing, the least either can cost.
   std::thread bare;
   const double thread = Time(
-      repetitions,
-      [&](int) {
-        if (bare.joinable()) bare.join();
-        bare = std::thread([] {});
-      },
-      [] { return false; }).first;
+                            repetitions,
+                            [&](int) {
+                              if (bare.joinable()) bare.join();
+                              bare = std::thread([] {});
+                            },
+                            [] { return false; })
+                            .first;
   if (bare.joinable()) bare.join();
-  std::printf("play_us=%.0f max_us=%.0f call_us=%.0f call_max_us=%.0f thread_us=%.0f\n", play, playMost, call,
-              callMost, thread);
+  std::printf("play_us=%.0f max_us=%.0f call_us=%.0f call_max_us=%.0f thread_us=%.0f\n", play, playMost, call, callMost,
+              thread);
   std::filesystem::remove_all(home);
   return 0;
 }

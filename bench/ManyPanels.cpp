@@ -151,8 +151,9 @@ int main(int argc, char** argv) {
     bench::CreateOrders(Database, options.rows, 3);
     std::vector<Result> results;
     for (const bool indexed : {false, true}) {
-      if (indexed) bench::Sql(std::string("CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON ") + Database +
-                              ".SENHA_PEDIDO (STATUS, DATA_HORA)");
+      if (indexed)
+        bench::Sql(std::string("CREATE INDEX SENHA_PEDIDO_STATUS_DATA_HORA ON ") + Database +
+                   ".SENHA_PEDIDO (STATUS, DATA_HORA)");
       for (const int panels : indexed ? options.panels : options.unindexedPanels) {
         std::fprintf(stderr, "painel_bench_panels: %d panels, %s index\n", panels, indexed ? "with" : "without");
         results.push_back(Measure(options, panels, indexed));
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
     }
     bench::Sql("DROP DATABASE " + std::string(Database));
 
-    std::printf("| panels | index | statements a second | server CPU beyond idle (one core = 100 %%) | CPU a statement | "
-                "round trip (median) | server memory a connection | server threads |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| panels | index | statements a second | server CPU beyond idle (one core = 100 %%) | CPU a statement | "
+        "round trip (median) | server memory a connection | server threads |\n|---|---|---|---|---|---|---|---|\n");
     for (const Result& r : results) {
       std::printf("| %d | %s | %.1f%s | %.1f %% | %.0f µs | %.0f µs | %.0f KiB | %ld |\n", r.panels,
                   r.indexed ? "yes" : "no", r.statementsPerSecond, r.keptUp ? "" : " (falls behind)", r.cpuPercent,

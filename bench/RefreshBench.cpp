@@ -97,9 +97,13 @@ int main(int argc, char** argv) {
     bench::Connection connection = bench::Connect(Database, false);
     bare = connection.get();
 
-    for (auto* b : {benchmark::RegisterBenchmark("Paired", Paired), benchmark::RegisterBenchmark("PanelTick", PanelTick),
-                    benchmark::RegisterBenchmark("BareRoundTrip", BareRoundTrip)}) {
-      b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics("min", bench::Min)->ComputeStatistics("max", bench::Max);
+    for (auto* b :
+         {benchmark::RegisterBenchmark("Paired", Paired), benchmark::RegisterBenchmark("PanelTick", PanelTick),
+          benchmark::RegisterBenchmark("BareRoundTrip", BareRoundTrip)}) {
+      b->Unit(benchmark::kMicrosecond)
+          ->UseRealTime()
+          ->ComputeStatistics("min", bench::Min)
+          ->ComputeStatistics("max", bench::Max);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -64,8 +64,8 @@ int Verdict(ExitCode code, const std::string& text) {
 
 // Gives up root for good: the groups, the group and the user of `user`.
 bool Become(const passwd& user) {
-  return ::initgroups(user.pw_name, user.pw_gid) == 0 && ::setgid(user.pw_gid) == 0 &&
-         ::setuid(user.pw_uid) == 0 && ::setuid(0) != 0;
+  return ::initgroups(user.pw_name, user.pw_gid) == 0 && ::setgid(user.pw_gid) == 0 && ::setuid(user.pw_uid) == 0 &&
+         ::setuid(0) != 0;
 }
 
 // What a statement selects, every value as text ("NULL" for NULL).
@@ -217,8 +217,8 @@ int Check(const std::string& path) {
     // From here on the kernel answers for the service's user: its groups, every folder on the way.
     if (!Become(*service)) {
       std::cout << "    runuser -u " << ServiceUser << " -- '" << ProgramFilePath() << "' '" << path << "'\n";
-      return Verdict(NoVerdict, std::string("cannot check as ") + ServiceUser +
-                                    ", as the service would run; run the line above");
+      return Verdict(NoVerdict,
+                     std::string("cannot check as ") + ServiceUser + ", as the service would run; run the line above");
     }
     std::cout << "checking as " << ServiceUser << ", as the service runs the panel\n";
   } else if (service) {
@@ -232,8 +232,8 @@ int Check(const std::string& path) {
   }
   if (const std::string problem = SettingsFileProblem(path); !problem.empty()) {
     Item("settings file", problem);
-    return Verdict(NoSettings, asService ? "the service user cannot read the settings file"
-                                         : "the settings file cannot be read");
+    return Verdict(NoSettings,
+                   asService ? "the service user cannot read the settings file" : "the settings file cannot be read");
   }
   Item("settings file", path);
   if (service) std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
@@ -265,7 +265,8 @@ int Check(const std::string& path) {
   try {
     dados.Conexao.SetConnected(true);
   } catch (const Exception& error) {
-    Item("server", "cannot connect after " + Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
+    Item("server", "cannot connect after " +
+                       Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
                        " s: " + error.Message());
     // "Não foi possível Conectar ao Banco de Dados!"
     return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");

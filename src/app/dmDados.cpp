@@ -28,8 +28,7 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
     // Under the kiosk's service nobody would answer the warning: the panel goes on without it.
     if (Watch.ConnectFailed(error) == ConnectionWatch::Then::GoOn) return;
     // "Não foi possível Conectar ao Banco de Dados!"
-    MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(),
-               TMsgDlgType::mtWarning);
+    MessageDlg("N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\r" + error.Message(), TMsgDlgType::mtWarning);
     Application->Terminate();
   }
 }

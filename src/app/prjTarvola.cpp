@@ -85,7 +85,8 @@ TfrmSenha::TfrmSenha()
   const QColor color = TakeLook(look);
   TakeCue(ReadCueSettings(settings), color);
   SetOnScreenChange([this, picture = look.Picture](QScreen* screen) { FollowScreen(screen, picture); });
-  Hours = ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); }, [this] { ShopOpened(); }});
+  Hours =
+      ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); }, [this] { ShopOpened(); }});
 }
 
 TfrmSenha::~TfrmSenha() = default;
@@ -110,11 +111,15 @@ void TfrmSenha::FitToScreen() {
 }
 
 void TfrmSenha::TakeRushSettings(const RushSettings& rush, const std::string& sitePicture) {
-  if (rush.More) MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
+  if (rush.More)
+    MoreOrders = std::make_unique<TLabel>(*this, MoreOrdersPlace, akLeft | akTop, HeadingFont(), White, "");
   if (rush.Cells > 4) {
     Grid = std::make_unique<CellGrid>(*this,
-                                      CellGrid::Panel{&Image1, {&Shape1, &Shape2}, {&Label1, &Label2, &Label3, &Label4},
-                                                      {&Label5, &Label6, &Label7, &Label8}, MoreOrders.get()},
+                                      CellGrid::Panel{&Image1,
+                                                      {&Shape1, &Shape2},
+                                                      {&Label1, &Label2, &Label3, &Label4},
+                                                      {&Label5, &Label6, &Label7, &Label8},
+                                                      MoreOrders.get()},
                                       rush.Cells, CellGrid::Look{HeadingFont(), NumberFont(), White, Heading, NoOrder});
     LayOutGrid(sitePicture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   }
@@ -157,7 +162,8 @@ void TfrmSenha::TakeSitePicture(const std::string& path) {
   const QRect box = Image1.BoundsRect();
   const QSize drawn = DrawnSize(box);
   if (!SitePictureDecode)
-    SitePictureDecode = std::make_unique<SitePictureDecoder>([this](QImage picture) { Image1.SetPicture(std::move(picture)); });
+    SitePictureDecode =
+        std::make_unique<SitePictureDecoder>([this](QImage picture) { Image1.SetPicture(std::move(picture)); });
   SitePictureDecode->Start(path, box.size(), drawn);
 }
 

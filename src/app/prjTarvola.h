@@ -9,10 +9,9 @@
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"
+#include "NewOrderCue.h"
 #include "Shape.h"
 #include "Timer.h"
-
-#include "NewOrderCue.h"
 
 class CellGrid;
 struct LookSettings;

@@ -20,8 +20,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   for (const auto& line : ReadLines(path_)) {
     if (const auto name = SectionName(line)) {
       inSection = SameText(*name, section);
-    } else if (const auto entry = inSection ? EntryOf(line) : std::nullopt;
-               entry && SameText(entry->key, key)) {
+    } else if (const auto entry = inSection ? EntryOf(line) : std::nullopt; entry && SameText(entry->key, key)) {
       return std::string(ini::Unquoted(entry->value).substr(0, MaxValueLength));
     }
   }

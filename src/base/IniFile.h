@@ -11,8 +11,7 @@ class TIniFile {
   const std::string& FileName() const { return path_; }
 
   // A missing file, section or key gives `defaultValue`; reading never fails.
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& defaultValue) const;
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
 
   // Creates the file, the section or the key as needed; throws EIniFileException when the file
   // cannot be written.

@@ -34,7 +34,8 @@ void CellHighlight::timerEvent(QTimerEvent* event) {
 // Numbers whose time is up, or that no cell shows any more.
 void CellHighlight::Forget(Clock::time_point now) {
   std::erase_if(until_, [&](const auto& entry) {
-    const bool shown = std::any_of(cells_.begin(), cells_.end(), [&](TLabel* cell) { return cell->Caption() == entry.first; });
+    const bool shown =
+        std::any_of(cells_.begin(), cells_.end(), [&](TLabel* cell) { return cell->Caption() == entry.first; });
     return !shown || entry.second <= now;
   });
   if (until_.empty()) blink_.stop();

@@ -45,7 +45,6 @@ NewOrderCue::Settings ReadCueSettings(const TIniFile& ini) {
   whole("Repeat", 1, 3, call.repeat, "said once");
   whole("Volume", 0, 100, call.volume, "at full volume");
   if (const std::string device = ini.ReadString("Sound", "Device", ""); !device.empty()) call.device = device;
-  if (const std::string language = ini.ReadString("Sound", "Language", ""); !language.empty())
-    call.language = language;
+  if (const std::string language = ini.ReadString("Sound", "Language", ""); !language.empty()) call.language = language;
   return settings;
 }

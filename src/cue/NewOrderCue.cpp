@@ -5,7 +5,8 @@
 NewOrderCue::NewOrderCue(std::vector<TLabel*> cells, const std::string& noOrder, QColor formColor,
                          const Settings& settings)
     : cells_(std::move(cells)), noOrder_(noOrder), numbers_(noOrder) {
-  if (settings.highlight.count() > 0) highlight_ = std::make_unique<CellHighlight>(cells_, formColor, settings.highlight);
+  if (settings.highlight.count() > 0)
+    highlight_ = std::make_unique<CellHighlight>(cells_, formColor, settings.highlight);
   if (!settings.chime.empty())
     chime_ = std::make_unique<Chime>(settings.chime, settings.sound.volume, settings.sound.device);
   if (settings.voice)

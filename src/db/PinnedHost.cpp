@@ -17,7 +17,9 @@ PinnedHost::PinnedHost(std::string name, std::string address)
   current = this;
 }
 
-PinnedHost::~PinnedHost() { current = outer_; }
+PinnedHost::~PinnedHost() {
+  current = outer_;
+}
 
 const char* PinnedHost::AddressFor(const char* node) {
   for (const PinnedHost* pin = current; pin && node; pin = pin->outer_)

@@ -9,5 +9,4 @@
 // variables of the server that announced `serverVersion` (MariaDB's max_statement_time, MySQL's
 // max_execution_time; only the lock wait on servers older than those; empty on servers older
 // than the lock wait's variable, which have none of them).
-std::string SessionBoundsStatement(std::string_view serverVersion, unsigned lockWaitSeconds,
-                                   unsigned statementSeconds);
+std::string SessionBoundsStatement(std::string_view serverVersion, unsigned lockWaitSeconds, unsigned statementSeconds);

@@ -9,8 +9,7 @@ bool EndsTheConnection(unsigned errorCode);
 // An error reported by the client library or the server, with the library's error number.
 class EZSQLException : public Exception {
  public:
-  EZSQLException(const std::string& message, unsigned errorCode)
-      : Exception(message), errorCode_(errorCode) {}
+  EZSQLException(const std::string& message, unsigned errorCode) : Exception(message), errorCode_(errorCode) {}
   const char* ClassName() const override { return "EZSQLException"; }
   unsigned ErrorCode() const { return errorCode_; }
 

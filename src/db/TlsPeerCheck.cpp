@@ -77,7 +77,9 @@ TlsPeerCheck::TlsPeerCheck(const ClientLibrary& library, MYSQL* handle, std::str
   current = this;
 }
 
-TlsPeerCheck::~TlsPeerCheck() { current = outer_; }
+TlsPeerCheck::~TlsPeerCheck() {
+  current = outer_;
+}
 
 int TlsPeerCheck::Check(void* libraryTls, unsigned /*flags*/) {
   TlsPeerCheck* self = current;
@@ -95,9 +97,9 @@ int TlsPeerCheck::Check(void* libraryTls, unsigned /*flags*/) {
     return 1;
   }
   // A socket's "localhost" is checked as the name it is.
-  const bool named = IsAddress(self->host_) ? X509_check_ip_asc(certificate, self->host_.c_str(), 0) == 1
-                                            : X509_check_host(certificate, self->host_.data(), self->host_.size(), 0,
-                                                              nullptr) == 1;
+  const bool named = IsAddress(self->host_)
+                         ? X509_check_ip_asc(certificate, self->host_.c_str(), 0) == 1
+                         : X509_check_host(certificate, self->host_.data(), self->host_.size(), 0, nullptr) == 1;
   if (!named) {
     self->failure_ = "TLS/SSL error: Hostname verification failed: the certificate does not name " + self->host_;
     return 1;

@@ -26,9 +26,8 @@ std::string TrimBlanks(std::string text) {
 bool EndsTheConnection(unsigned errorCode) {
   // The server's own word: shutting down, connection killed, (MySQL) idle too long.
   constexpr unsigned ServerShutdown = 1053, ConnectionKilled = 1927, ClientInteractionTimeout = 4031;
-  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST ||
-         errorCode == CR_SERVER_LOST_EXTENDED || errorCode == ServerShutdown ||
-         errorCode == ConnectionKilled || errorCode == ClientInteractionTimeout;
+  return errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST || errorCode == CR_SERVER_LOST_EXTENDED ||
+         errorCode == ServerShutdown || errorCode == ConnectionKilled || errorCode == ClientInteractionTimeout;
 }
 
 void TZConnection::SetConnected(bool value) {
@@ -110,8 +109,7 @@ void TZConnection::ApplyTls(MYSQL* handle) const {
   if (!library_->IsMariaDB()) {
     // Its options beyond the first few are numbered otherwise than this program's.
     if (Tls.Mode == TlsMode::Off) return;
-    throw Exception("Encryption needs the MariaDB client library libmariadb.so.3; " + library_->Name() +
-                    " was loaded");
+    throw Exception("Encryption needs the MariaDB client library libmariadb.so.3; " + library_->Name() + " was loaded");
   }
   // Said even when off: newer versions of the library encrypt and check certificates by default.
   const my_bool encrypt = Tls.Mode != TlsMode::Off;
@@ -158,8 +156,7 @@ ResultHandle TZConnection::Execute(const std::string& statement) {
   SetConnected(true);
   MYSQL* handle = handle_.get();
   try {
-    if (library_->real_query(handle, statement.data(), statement.size()) != 0)
-      ThrowLastError(handle, nullptr);
+    if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle, nullptr);
     ResultHandle result(library_->store_result(handle), ResultFreer{library_});
     if (!result && library_->field_count(handle) != 0) ThrowLastError(handle, nullptr);
     return result;

@@ -83,8 +83,7 @@ std::vector<TZQuery::Row> TZQuery::Fetch() {
     const auto* column = std::find_if(columns, columns + columnCount, [&](const MYSQL_FIELD& c) {
       return SameText(std::string_view(c.name, c.name_length), field->FieldName());
     });
-    if (column == columns + columnCount)
-      throw Exception(name_ + ": Field '" + field->FieldName() + "' not found");
+    if (column == columns + columnCount) throw Exception(name_ + ": Field '" + field->FieldName() + "' not found");
     // "qManut: Campo '%s' não é do tipo esperado"
     if (!field->Accepts(*column))
       throw Exception(name_ + ": Campo '" + field->FieldName() + "' n\xE3o \xE9 do tipo esperado");

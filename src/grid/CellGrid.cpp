@@ -38,8 +38,7 @@ QSize CellGrid::LayOut(QSize screen) {
     headings_[i]->SetBounds(places.cells[i].heading);
     numbers_[i]->SetBounds(places.cells[i].number);
   }
-  for (std::size_t i = 0; i < bars_.size(); ++i)
-    bars_[i]->SetBounds(i < places.bars.size() ? places.bars[i] : QRect());
+  for (std::size_t i = 0; i < bars_.size(); ++i) bars_[i]->SetBounds(i < places.bars.size() ? places.bars[i] : QRect());
   if (panel_.more) panel_.more->SetBounds(places.more);
   // Placed anew whenever the screen changes: the anchor rules start from here.
   form_.TakeAnchorRules();

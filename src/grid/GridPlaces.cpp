@@ -25,8 +25,8 @@ bool Landscape(QSize screen) {
 // left the same share of the whole width as in the design.
 QSize BlockSize(int columns, int rows, QSize screen) {
   const int cells = columns * (CellWidth + Bar) - Bar;
-  const int width = Landscape(screen) ? (cells + Margin) * DesignWidth / (DesignWidth - PictureStrip)
-                                      : Margin + cells + Margin;
+  const int width =
+      Landscape(screen) ? (cells + Margin) * DesignWidth / (DesignWidth - PictureStrip) : Margin + cells + Margin;
   return {width, Margin + rows * (CellHeight + Bar) - Bar + Margin};
 }
 
@@ -70,9 +70,8 @@ GridPlaces PlaceCells(int count, QSize screen) {
   for (int row = 0; row < places.rows; ++row) {
     for (int column = 0; column < places.columns; ++column) {
       const QPoint cell = origin + QPoint(column * (CellWidth + Bar), row * (CellHeight + Bar));
-      places.cells.push_back(
-          {QRect(cell + QPoint((CellWidth - HeadingSize.width()) / 2, HeadingTop), HeadingSize),
-           QRect(cell + QPoint(0, NumberTop), QSize(CellWidth, NumberHeight))});
+      places.cells.push_back({QRect(cell + QPoint((CellWidth - HeadingSize.width()) / 2, HeadingTop), HeadingSize),
+                              QRect(cell + QPoint(0, NumberTop), QSize(CellWidth, NumberHeight))});
     }
   }
   const QSize cells(places.columns * (CellWidth + Bar) - Bar, places.rows * (CellHeight + Bar) - Bar);

@@ -17,8 +17,8 @@ ClockEvidence ReadClockEvidence(const std::filesystem::path& root, bool kernelSy
   ClockEvidence evidence;
   evidence.kernelSynchronised = kernelSynchronised;
   evidence.synchronisedSinceBoot = fs::exists(root / "run/systemd/timesync/synchronized", error);
-  evidence.bootedFromSavedTime = fs::exists(root / "var/lib/systemd/timesync/clock", error) ||
-                                 fs::exists(root / "etc/fake-hwclock.data", error);
+  evidence.bootedFromSavedTime =
+      fs::exists(root / "var/lib/systemd/timesync/clock", error) || fs::exists(root / "etc/fake-hwclock.data", error);
   for (fs::directory_iterator rtc(root / "sys/class/rtc", error), end; !error && rtc != end; rtc.increment(error)) {
     std::ifstream hctosys(rtc->path() / "hctosys");
     std::string flag;

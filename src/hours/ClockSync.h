@@ -7,10 +7,10 @@
 #include <filesystem>
 
 struct ClockEvidence {
-  bool kernelSynchronised = false;  // a time service has told the kernel that the clock is right
+  bool kernelSynchronised = false;     // a time service has told the kernel that the clock is right
   bool synchronisedSinceBoot = false;  // systemd-timesyncd's flag for this boot
-  bool setFromHardwareClock = false;  // the kernel set the clock from a battery clock at boot
-  bool bootedFromSavedTime = false;  // a saved time is there to boot from
+  bool setFromHardwareClock = false;   // the kernel set the clock from a battery clock at boot
+  bool bootedFromSavedTime = false;    // a saved time is there to boot from
 };
 
 bool ClockBelievable(const ClockEvidence& evidence);

@@ -41,8 +41,10 @@ void ShopHours::Look() {
   const std::optional<std::time_t> time = clock_();
   if (!time) {
     if (!std::exchange(doubtSaid_, true))
-      WriteLog("[Display] Hours: the clock is a time saved at the last shutdown and not yet set from the network: "
-               "the panel stays " + std::string(open_ ? "open" : "closed") + " until it is");
+      WriteLog(
+          "[Display] Hours: the clock is a time saved at the last shutdown and not yet set from the network: "
+          "the panel stays " +
+          std::string(open_ ? "open" : "closed") + " until it is");
     if (!open_ && Application) Application->TimerTicked();
     next_.start(longestWait_);
     return;

@@ -65,8 +65,7 @@ bool DrmScreens::AnyConnected() const {
 
 bool DrmScreens::DisplayHasGpu() const {
   const auto cards = CardsWithConnectors();
-  return std::any_of(cards.begin(), cards.end(),
-                     [this](const std::string& card) { return RendersIn3d(card); });
+  return std::any_of(cards.begin(), cards.end(), [this](const std::string& card) { return RendersIn3d(card); });
 }
 
 std::string DrmScreens::DisplayDrivers() const {

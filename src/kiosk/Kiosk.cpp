@@ -183,8 +183,8 @@ void Kiosk::CheckScreens() {
   const auto connectors = screens_.Connectors();
   const bool plugged =
       std::any_of(connectors.begin(), connectors.end(), [](const DrmConnector& c) { return c.connected; });
-  const bool shown = std::any_of(connectors.begin(), connectors.end(),
-                                 [](const DrmConnector& c) { return c.connected && c.driven; });
+  const bool shown =
+      std::any_of(connectors.begin(), connectors.end(), [](const DrmConnector& c) { return c.connected && c.driven; });
   // A compositor may leave all but one screen dark on purpose (cage shows the last one plugged
   // in); only screens that are all dark are a fault. Once may be a moment of a mode change.
   if (plugged && !shown) {

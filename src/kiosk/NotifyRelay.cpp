@@ -11,8 +11,7 @@
 
 NotifyRelay::NotifyRelay(std::string path) : path_(std::move(path)) {
   sockaddr_un address{};
-  if (path_.size() >= sizeof address.sun_path)
-    throw std::system_error(ENAMETOOLONG, std::generic_category(), path_);
+  if (path_.size() >= sizeof address.sun_path) throw std::system_error(ENAMETOOLONG, std::generic_category(), path_);
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
   fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -43,8 +42,7 @@ std::vector<std::string> NotifyRelay::Take() const {
     const std::string message(buffer, static_cast<std::size_t>(size));
     for (std::size_t start = 0; start < message.size();) {
       const std::size_t end = message.find('\n', start);
-      const std::string line =
-          message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (!line.empty()) lines.push_back(line);
       if (end == std::string::npos) break;
       start = end + 1;

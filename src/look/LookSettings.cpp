@@ -17,8 +17,8 @@ LookSettings ReadLookSettings(const TIniFile& ini) {
   settings.Picture = ini.ReadString("Display", "Picture", "");
 
   const std::string color = ini.ReadString("Display", "Color", "");
-  const bool hex = color.size() == 7 && color[0] == '#' &&
-                   color.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  const bool hex =
+      color.size() == 7 && color[0] == '#' && color.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
   if (hex) {
     settings.Color = static_cast<std::uint32_t>(std::stoul(color.substr(1), nullptr, 16));
   } else if (!color.empty()) {

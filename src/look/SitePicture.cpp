@@ -27,7 +27,8 @@ QImage SitePicture(const std::string& path, QSize box, QSize drawn) {
   if (!file.exists()) return Refused(path, "does not exist");
   if (file.size() > MostPictureFileBytes)
     return Refused(path, "is too large a file (" + std::to_string(file.size() / 1'000'000) + " MB)");
-  if (!file.open(QIODevice::ReadOnly)) return Refused(path, "cannot be read (" + file.errorString().toStdString() + ")");
+  if (!file.open(QIODevice::ReadOnly))
+    return Refused(path, "cannot be read (" + file.errorString().toStdString() + ")");
   const QByteArray bytes = file.readAll();
   QBuffer buffer;
   buffer.setData(bytes);

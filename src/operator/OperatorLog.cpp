@@ -57,7 +57,8 @@ std::string Orders(int count) {
 std::string DurationText(std::chrono::seconds length) {
   const auto total = std::max<long long>(length.count(), 0);
   const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
-  if (hours > 0) return std::to_string(hours) + " h " + std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
+  if (hours > 0)
+    return std::to_string(hours) + " h " + std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
   if (minutes > 0) return std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
   return std::to_string(seconds) + " s";
 }

@@ -49,7 +49,8 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
       if (SameText(section, "PassWord"))
         findings.push_back(where + " in section [" + section + "] is not key=value, so it is passed over");
       else if (!section.empty())
-        findings.push_back(where + ": \"" + line + "\" in section [" + section + "] is not key=value, so it is passed over");
+        findings.push_back(where + ": \"" + line + "\" in section [" + section +
+                           "] is not key=value, so it is passed over");
       continue;
     }
     for (int i = 0; i < 4; ++i) {

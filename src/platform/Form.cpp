@@ -144,10 +144,10 @@ void TForm::ApplyAnchorRules() {
   laidOutFor_ = size();
   for (const auto& [control, reference] : rules_) {
     const TAnchors anchors = control->Anchors();
-    const Span x = Anchored({reference.left(), reference.width()}, anchors & akLeft, anchors & akRight,
-                            client.width(), referenceSize_.width());
-    const Span y = Anchored({reference.top(), reference.height()}, anchors & akTop, anchors & akBottom,
-                            client.height(), referenceSize_.height());
+    const Span x = Anchored({reference.left(), reference.width()}, anchors & akLeft, anchors & akRight, client.width(),
+                            referenceSize_.width());
+    const Span y = Anchored({reference.top(), reference.height()}, anchors & akTop, anchors & akBottom, client.height(),
+                            referenceSize_.height());
     control->SetBounds(QRect(x.start, y.start, x.size, y.size));
   }
 }
@@ -174,7 +174,8 @@ void TForm::paintEvent(QPaintEvent* event) {
   if (!painted_) {
     TraceStartup("first paint ends");
     // Runs once this paint has been flushed to the display server.
-    QMetaObject::invokeMethod(this, [] { TraceStartup("first frame handed over"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { TraceStartup("first frame handed over"); }, Qt::QueuedConnection);
   }
   painted_ = true;
 }

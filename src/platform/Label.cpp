@@ -24,8 +24,7 @@ LineText WithoutMnemonics(const QString& line) {
   for (qsizetype i = 0; i < line.size(); ++i) {
     if (line[i] == QLatin1Char('&')) {
       if (++i == line.size()) break;  // a mnemonic marker with nothing after it
-      if (line[i] != QLatin1Char('&'))
-        result.underlines.append({static_cast<int>(result.text.size()), 1, underline});
+      if (line[i] != QLatin1Char('&')) result.underlines.append({static_cast<int>(result.text.size()), 1, underline});
     }
     result.text.append(line[i]);
   }
@@ -59,10 +58,7 @@ struct LaidOutLine {
 }  // namespace
 
 TLabel::TLabel(TForm& owner, QRect bounds, TAnchors anchors, QFont font, QColor color, std::string caption)
-    : TGraphicControl(owner, bounds, anchors),
-      font_(std::move(font)),
-      color_(color),
-      caption_(std::move(caption)) {}
+    : TGraphicControl(owner, bounds, anchors), font_(std::move(font)), color_(color), caption_(std::move(caption)) {}
 
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;

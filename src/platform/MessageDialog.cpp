@@ -5,8 +5,8 @@
 
 #include "AnsiText.h"
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& caption, const std::string& text,
-                                            TMsgDlgType type, QWidget* owner) {
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& caption, const std::string& text, TMsgDlgType type,
+                                            QWidget* owner) {
   auto box = std::make_unique<QMessageBox>();
   box->setWindowTitle(FromAnsi(caption));
   box->setText(DisplayLines(text));

@@ -43,7 +43,12 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::TickNow() {
-  QMetaObject::invokeMethod(this, [this] { if (timerId_ != 0) Tick(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (timerId_ != 0) Tick();
+      },
+      Qt::QueuedConnection);
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {

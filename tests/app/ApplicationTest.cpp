@@ -47,9 +47,7 @@ class FailingModule : public TDataModule {
 
 class UnbuildableForm : public TForm {
  public:
-  UnbuildableForm() : TForm(QSize(10, 10), Qt::gray) {
-    throw EOutOfResources("N\xE3o h\xE1 timers suficientes");
-  }
+  UnbuildableForm() : TForm(QSize(10, 10), Qt::gray) { throw EOutOfResources("N\xE3o h\xE1 timers suficientes"); }
 };
 
 }  // namespace
@@ -58,12 +56,14 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopInLowerCaseAfterTheFirst
   const struct {
     const char* path;
     const char* title;
+    // clang-format off
   } cases[] = {
       {"/opt/BOARD.V2.EXE", "Board"},        {"/opt/orders.exe", "orders"},
       {"/opt/a\\b.exe", "a\\b"},             {"/srv/OPT.D/Painel", "Painel"},
       {"/opt/painel/painel", "painel"},      {"/opt/PAINEL", "Painel"},
       {"/a.b/\xC1RVORE.bin", "\xC1rvore"},   {"/opt/.hidden", ""},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitleFrom(c.path), c.title) << c.path;
 
   // Only the first 255 characters of the path count.
@@ -75,6 +75,7 @@ TEST(ReportText, AppendsAFullStopAfterCharactersAboveIt) {
   const struct {
     const char* message;
     const char* shown;
+    // clang-format off
   } cases[] = {
       {"Falhou", "Falhou."},
       {"Erro 42", "Erro 42."},
@@ -88,6 +89,7 @@ TEST(ReportText, AppendsAFullStopAfterCharactersAboveIt) {
       {"", ""},
       {"\xE9", "\xE9."},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(ReportText(c.message), c.shown) << c.message;
 }
 
@@ -157,13 +159,11 @@ TEST_F(ApplicationLoop, OneReportAtATimeTellingTheLatestFailureWhileTicksGoOnAnd
   form->Tick(20, [&] {
     mostOpen = std::max(mostOpen, DialogWatcher::OpenCount());
     if (form->ticks < 10) throw Exception("Sem banco " + std::to_string(form->ticks));
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      shownBeforeRecovery = box->text();
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) shownBeforeRecovery = box->text();
     Application->WithdrawReport(&form->timer);
   });
   form->show();
-  ASSERT_TRUE(
-      TestApplication::RunUntil([&] { return form->ticks >= 10 && DialogWatcher::OpenCount() == 0; }, 5000))
+  ASSERT_TRUE(TestApplication::RunUntil([&] { return form->ticks >= 10 && DialogWatcher::OpenCount() == 0; }, 5000))
       << "ticks go on under the report, and the first good one closes it";
   EXPECT_EQ(mostOpen, 1);
   EXPECT_EQ(watcher_.Shown().size(), 1u);
@@ -260,9 +260,8 @@ TEST_F(ApplicationLoop, TheFatalStartupReportNamesTheErrorAndTheProgram) {
   ASSERT_EQ(watcher_.Shown().size(), 1u);
   const ShownDialog& report = watcher_.Shown()[0];
   EXPECT_EQ(report.caption, "Application Error");
-  EXPECT_TRUE(QRegularExpression(
-                  QString::fromUtf8("^Exception EOutOfResources in module app_tests at 0x[0-9a-f]+\\.\\n"
-                                    "Não há timers suficientes\\.\\n$"))
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^Exception EOutOfResources in module app_tests at 0x[0-9a-f]+\\.\\n"
+                                                   "Não há timers suficientes\\.\\n$"))
                   .match(report.text)
                   .hasMatch())
       << report.text.toStdString();

@@ -22,8 +22,7 @@ class Refresh : public testing::Test {
     if (!testserver::Available()) GTEST_SKIP() << "no private MariaDB server";
     testserver::CreateStandardOrderTable("PAINEL");
     std::filesystem::remove_all(SettingsPath());
-    std::ofstream(SettingsPath()) << "[HostName]\nHostName="
-                                  << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
+    std::ofstream(SettingsPath()) << "[HostName]\nHostName=" << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
                                   << "\n[DataBase]\nDataBase=PAINEL\n[User_Name]\nUser_Name=root\n"
                                   << DisplaySettings();
     application_ = std::make_unique<TestApplication>();
@@ -76,12 +75,14 @@ TEST_F(Refresh, CellsShowTheFlaggedOrdersOldestFirst) {
   const struct {
     int flagged;
     Texts cells;
+    // clang-format off
   } cases[] = {
       {0, {"----", "----", "----", "----"}}, {1, {"101", "----", "----", "----"}},
       {3, {"101", "102", "103", "----"}},    {4, {"101", "102", "103", "104"}},
       {6, {"101", "102", "103", "104"}},     {2, {"101", "102", "----", "----"}},
       {0, {"----", "----", "----", "----"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flagged);
     Flag(c.flagged);
@@ -208,10 +209,12 @@ TEST_F(RushRefresh, TheCellsShowTheOldestTwelveAndTheCornerHowManyMoreWait) {
     int flagged;
     int shown;
     const char* more;
+    // clang-format off
   } cases[] = {
       {0, 0, ""},    {5, 5, ""},          {12, 12, ""},  {14, 12, "+2"},          {112, 12, "+100"},
       {113, 12, "+100 ou mais"},          {400, 12, "+100 ou mais"},            {3, 3, ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flagged);
     Flag(c.flagged);

@@ -17,7 +17,9 @@ std::time_t Day(int dayOfMonth, int hour, int minute, int second) {
   local.tm_sec = second, local.tm_isdst = -1;
   return std::mktime(&local);
 }
-std::time_t Monday(int hour, int minute, int second) { return Day(14, hour, minute, second); }
+std::time_t Monday(int hour, int minute, int second) {
+  return Day(14, hour, minute, second);
+}
 
 // The clock the test sets; it runs on from where it was set.
 class SetClock {
@@ -41,10 +43,10 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   SetClock clock;
   clock.Set(Monday(9, 59, 58));
   std::string error;
-  ShopHours hours(*OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-                  {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); },
-                   [&] { told.push_back("open"); }},
-                  [&] { return clock.Now(); }, std::chrono::milliseconds(200));
+  ShopHours hours(
+      *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
+      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); }},
+      [&] { return clock.Now(); }, std::chrono::milliseconds(200));
   EXPECT_EQ(told, std::vector<std::string>{"closed until 10:00"}) << "told at once";
 
   QElapsedTimer waited;
@@ -112,14 +114,14 @@ TEST(ShopHours, NothingChangesWhileTheClockCannotBeBelieved) {
   std::vector<std::string> told;
   bool believable = false;
   std::string error;
-  ShopHours hours(*OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-                  {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); },
-                   [&] { told.push_back("open"); }},
-                  [&]() -> std::optional<std::time_t> {
-                    if (!believable) return std::nullopt;
-                    return Monday(23, 0, 0);
-                  },
-                  std::chrono::milliseconds(200));
+  ShopHours hours(
+      *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
+      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); }},
+      [&]() -> std::optional<std::time_t> {
+        if (!believable) return std::nullopt;
+        return Monday(23, 0, 0);
+      },
+      std::chrono::milliseconds(200));
   TestApplication::RunFor(500);
   EXPECT_TRUE(told.empty()) << "closed on a saved time";
   believable = true;
@@ -141,10 +143,10 @@ TEST(ShopHours, TheTimeZoneIsTheOneOfEachLook) {
   std::string error;
   std::vector<std::string> told;
   const auto watch = [&] {
-    return std::make_unique<ShopHours>(*OpeningHours::Parse("Mon 10:00-22:00, Tue 11:00-22:00", error),
-                                       ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); },
-                                                        [] {}},
-                                       [=] { return mondayNoonUtc; });
+    return std::make_unique<ShopHours>(
+        *OpeningHours::Parse("Mon 10:00-22:00, Tue 11:00-22:00", error),
+        ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}},
+        [=] { return mondayNoonUtc; });
   };
   auto inUtc = watch();
   EXPECT_TRUE(told.empty()) << "open at noon on Monday";

@@ -40,6 +40,7 @@ TEST_F(Connection, ConnectsWithTheSettingsAndReportsRefusals) {
     const char* password;
     const char* database;
     const char* error;
+    // clang-format off
   } cases[] = {
       {"localhost", "painel", "segredo", "BANCO", ""},
       {"localhost", "painel", "errada", "BANCO",
@@ -50,6 +51,7 @@ TEST_F(Connection, ConnectsWithTheSettingsAndReportsRefusals) {
        "SQL Error: Access denied for user 'painel'@'localhost' to database 'NADA'"},
       {"localhost", "root", "", "NADA", "SQL Error: Unknown database 'NADA'"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.user << "/" << c.password << "/" << c.database);
     TZConnection connection;
@@ -99,8 +101,7 @@ TEST(ClientLibrary, NamesEveryFileTriedWhenNoneLoads) {
     connection.SetConnected(true);
     ADD_FAILURE() << "connected without a client library";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(),
-              "None of the dynamic libraries can be found: libnone51.so, libnone50.so, libnone.so");
+    EXPECT_EQ(error.Message(), "None of the dynamic libraries can be found: libnone51.so, libnone50.so, libnone.so");
   }
   EXPECT_FALSE(connection.Connected());
 }

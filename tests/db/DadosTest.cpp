@@ -92,13 +92,12 @@ TEST_F(DataModuleCreate, AMissingClientLibraryIsReported) {
 }
 
 TEST_F(DataModuleCreate, UnderTheServiceSettingsThatWereNotReadAreNeverUsedToLogIn) {
-  const auto logins = [] {
-    return std::stoi(testserver::Column("SHOW GLOBAL STATUS LIKE 'Connections'", 1).at(0));
-  };
+  const auto logins = [] { return std::stoi(testserver::Column("SHOW GLOBAL STATUS LIKE 'Connections'", 1).at(0)); };
   const struct {
     const char* name;
     std::function<void()> spoil;
     std::string refusal;
+    // clang-format off
   } cases[] = {
       {"a password that is not scrambled text", [] { WriteSettings("0AX1"); },
        "The PassWord value in " + SettingsPath() +
@@ -107,6 +106,7 @@ TEST_F(DataModuleCreate, UnderTheServiceSettingsThatWereNotReadAreNeverUsedToLog
        [] { std::filesystem::create_directory(SettingsPath()); },
        "The settings in " + SettingsPath() + " could not be read: mend the file, then restart the panel"},
   };
+  // clang-format on
   ::setenv("PAINEL_UNATTENDED", "1", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,15 +155,13 @@ TEST_F(DataModuleCreate, AServerThatDemandsEncryptionIsReachedThroughTheTlsSecti
       << refusal.toStdString();
   ExpectWarning(refusal);
 
-  std::ofstream(SettingsPath()) << settings << "[TLS]\nMode=verify\nCA=" << testserver::TlsFolder()
-                                << "/ca.pem\n";
+  std::ofstream(SettingsPath()) << settings << "[TLS]\nMode=verify\nCA=" << testserver::TlsFolder() << "/ca.pem\n";
   TDados encrypted;
   testing::internal::CaptureStderr();
   encrypted.DoCreate();
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(encrypted.Conexao.Connected());
-  EXPECT_NE(log.find("connected to database BANCO on 127.0.0.1 as cifrado (server "), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("connected to database BANCO on 127.0.0.1 as cifrado (server "), std::string::npos) << log;
   EXPECT_NE(log.find(", encrypted with TLSv1."), std::string::npos) << log;
 }
 

@@ -48,8 +48,8 @@ class PainelCheck : public testing::Test {
     testserver::CreateOrderTable("CHECADO", columns);
     if (columns.find("STATUS") != std::string::npos)
       testserver::Sql(
-          "INSERT INTO CHECADO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('1', NOW(), 'TELA'), ('2', NOW(), 'TELA'),"
-          "('3', NOW(), 'PRONTO')");
+          "INSERT INTO CHECADO.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES "
+          "('1', NOW(), 'TELA'), ('2', NOW(), 'TELA'), ('3', NOW(), 'PRONTO')");
     testserver::Sql(
         "CREATE OR REPLACE USER 'leitor'@'localhost' IDENTIFIED BY 'segredo';"
         "GRANT SELECT ON CHECADO.* TO 'leitor'@'localhost';"
@@ -71,6 +71,7 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
     std::string settings;
     int exitCode;
     std::vector<std::string> said;
+    // clang-format off
   } cases[] = {
       {"good", Standard, true, Settings("localhost", "leitor", "segredo"), 0,
        {"password:     set", "server:       ", "the columns are as the panel needs them",
@@ -99,6 +100,7 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
        {"escritor@localhost can do more than read: INSERT, DELETE",
         "GRANT SELECT ON CHECADO.SENHA_PEDIDO TO 'painel'@'localhost';"}},
   };
+  // clang-format on
   const auto path = folder_.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +144,8 @@ TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
   run = RunCheck(path);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("encryption:   TLSv1."), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("the server's certificate checked: its authority and the host name"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the server's certificate checked: its authority and the host name"), std::string::npos)
+      << run.output;
 }
 
 // A host name that stands for two addresses, neither of which answers (their packets dropped), in
@@ -153,14 +156,16 @@ TEST(PainelCheckConnect, GivesUpWithinItsBoundWhenTheHostNameStandsForTwoSilentA
   if (::geteuid() != 0) GTEST_SKIP() << "a network and a hosts file of its own need root";
   TempFolder folder;
   WriteWholeFile(folder.path() / "hosts", "192.0.2.1 twice.invalid\n192.0.2.2 twice.invalid\n");
-  WriteWholeFile(folder.path() / "silent.sh",
-                 "ip link set lo up && ip addr add 192.0.2.1/32 dev lo && ip addr add 192.0.2.2/32 dev lo &&\n"
-                 "nft add table ip silent && nft add chain ip silent input '{ type filter hook input priority 0; }' &&\n"
-                 "nft add rule ip silent input ip daddr 192.0.2.0/24 drop &&\n"
-                 "mount --bind '" + (folder.path() / "hosts").string() + "' /etc/hosts && exec \"$@\"\n");
+  WriteWholeFile(
+      folder.path() / "silent.sh",
+      "ip link set lo up && ip addr add 192.0.2.1/32 dev lo && ip addr add 192.0.2.2/32 dev lo &&\n"
+      "nft add table ip silent && nft add chain ip silent input '{ type filter hook input priority 0; }' &&\n"
+      "nft add rule ip silent input ip daddr 192.0.2.0/24 drop &&\n"
+      "mount --bind '" +
+          (folder.path() / "hosts").string() + "' /etc/hosts && exec \"$@\"\n");
   const std::string within = "unshare --mount --net sh '" + (folder.path() / "silent.sh").string() + "' ";
-  for (const std::string& tls : std::vector<std::string>{"", "[TLS]\nMode=required\n",
-                                "[TLS]\nMode=verify\nCA=" + testserver::TlsFolder() + "/ca.pem\n"}) {
+  for (const std::string& tls : std::vector<std::string>{
+           "", "[TLS]\nMode=required\n", "[TLS]\nMode=verify\nCA=" + testserver::TlsFolder() + "/ca.pem\n"}) {
     SCOPED_TRACE(tls.empty() ? "no TLS" : tls);
     WriteWholeFile(folder.path() / "painel.ini", Settings("twice.invalid", "leitor", "segredo") + tls);
     const auto start = std::chrono::steady_clock::now();
@@ -168,7 +173,7 @@ TEST(PainelCheckConnect, GivesUpWithinItsBoundWhenTheHostNameStandsForTwoSilentA
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("'twice.invalid' (192.0.2.2)"), std::string::npos) << "the second address tried\n"
-                                                                                  << run.output;
+                                                                                 << run.output;
     EXPECT_LT(took, TZConnection::ConnectTimeoutSeconds + 5) << run.output;
   }
 }

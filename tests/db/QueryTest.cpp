@@ -25,8 +25,7 @@ class OrderQuery : public testing::Test {
     std::vector<std::string> texts;
     auto& query = dados_.qManut;
     query.First();
-    for (int i = 0; i < query.RecordCount(); ++i, query.Next())
-      texts.push_back(dados_.qManutPEDIDO.AsString());
+    for (int i = 0; i < query.RecordCount(); ++i, query.Next()) texts.push_back(dados_.qManutPEDIDO.AsString());
     query.First();
     return texts;
   }
@@ -48,8 +47,7 @@ class OrderQuery : public testing::Test {
 }  // namespace
 
 TEST_F(OrderQuery, StatementTextIsExact) {
-  EXPECT_EQ(dados_.qManut.SQL(),
-            "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4");
+  EXPECT_EQ(dados_.qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4");
   EXPECT_EQ(dados_.qManut.SQL().size(), 77u);
 }
 
@@ -75,8 +73,8 @@ TEST_F(OrderQuery, EqualTimesComeInTheServersOrder) {
       "('A', '2026-01-01 10:00', 'TELA'), ('C', '2026-01-01 10:00', 'TELA')");
   dados_.qManut.Open();
   // The same statement, from another client: PEDIDO is its second column.
-  const Texts servers = testserver::Column(
-      "select * from PEDIDOS.SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4", 1);
+  const Texts servers =
+      testserver::Column("select * from PEDIDOS.SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4", 1);
   ASSERT_EQ(servers.size(), 4u);
   EXPECT_EQ(servers[0], "B");
   EXPECT_EQ(Pedidos(), servers);
@@ -163,6 +161,7 @@ TEST_F(OrderQuery, ColumnKindsAreCheckedWhenOpening) {
     const char* dataHora;
     const char* status;
     std::string error;
+    // clang-format off
   } cases[] = {
       {"TINYINT", "CHAR(10)", "DATETIME", "VARCHAR(10)", ok},
       {"TINYINT UNSIGNED", "VARCHAR(8192)", "TIMESTAMP NULL", "ENUM('TELA','PRONTO')", ok},
@@ -182,24 +181,24 @@ TEST_F(OrderQuery, ColumnKindsAreCheckedWhenOpening) {
       {"INT", "VARCHAR(20)", "VARCHAR(20)", "VARCHAR(10)", data},
       {"INT", "VARCHAR(20)", "DATETIME", "MEDIUMTEXT", status},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << ", " << c.pedido << ", " << c.dataHora << ", " << c.status);
-    testserver::CreateOrderTable("PEDIDOS", std::string("ID_SENHA ") + c.id + ", PEDIDO " + c.pedido +
-                                                ", DATA_HORA " + c.dataHora + ", STATUS " + c.status);
+    testserver::CreateOrderTable("PEDIDOS", std::string("ID_SENHA ") + c.id + ", PEDIDO " + c.pedido + ", DATA_HORA " +
+                                                c.dataHora + ", STATUS " + c.status);
     dados_.qManut.Close();
     EXPECT_EQ(OpenError(), c.error);
   }
 }
 
 TEST_F(OrderQuery, ColumnsAreFoundWithoutRegardToCaseAndMissingOnesFail) {
-  testserver::CreateOrderTable(
-      "PEDIDOS", "id_senha INT, extra INT, Pedido VARCHAR(20), data_hora DATETIME, status CHAR(4)");
+  testserver::CreateOrderTable("PEDIDOS",
+                               "id_senha INT, extra INT, Pedido VARCHAR(20), data_hora DATETIME, status CHAR(4)");
   testserver::Sql("INSERT INTO PEDIDOS.SENHA_PEDIDO VALUES (1, 7, '77', '2026-01-01 10:00', 'TELA')");
   EXPECT_EQ(OpenError(), "");
   EXPECT_EQ(dados_.qManutPEDIDO.AsString(), "77");
 
-  testserver::CreateOrderTable("PEDIDOS",
-                               "ID INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)");
+  testserver::CreateOrderTable("PEDIDOS", "ID INT, PEDIDO VARCHAR(20), DATA_HORA DATETIME, STATUS VARCHAR(10)");
   dados_.qManut.Close();
   EXPECT_EQ(OpenError(), "qManut: Field 'ID_SENHA' not found");
 

@@ -12,6 +12,7 @@ TEST(SessionBoundsStatement, UsesTheVariablesOfTheServerAtHand) {
   const struct {
     const char* version;
     const char* statement;
+    // clang-format off
   } cases[] = {
       {"10.11.6-MariaDB-0+deb12u1", "SET SESSION lock_wait_timeout=10, max_statement_time=12"},
       {"5.5.5-10.4.32-MariaDB-log", "SET SESSION lock_wait_timeout=10, max_statement_time=12"},
@@ -29,17 +30,16 @@ TEST(SessionBoundsStatement, UsesTheVariablesOfTheServerAtHand) {
       {"5.5.68-MariaDB", "SET SESSION lock_wait_timeout=10"},
       {"5.3.12-MariaDB", ""},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(SessionBoundsStatement(c.version, 10, 12), c.statement) << c.version;
 }
 
 TEST(EndsTheConnection, TellsTheErrorsAfterWhichTheConnectionIsDead) {
   // Lost by the client, server gone, lost with more detail; the server shut down, killed the
   // connection, or found it idle too long (MySQL).
-  for (const unsigned code : {2013u, 2006u, 2055u, 1053u, 1927u, 4031u})
-    EXPECT_TRUE(EndsTheConnection(code)) << code;
+  for (const unsigned code : {2013u, 2006u, 2055u, 1053u, 1927u, 4031u}) EXPECT_TRUE(EndsTheConnection(code)) << code;
   // A lock wait, a statement over its time, a denied login, a missing table: the connection goes on.
-  for (const unsigned code : {1205u, 1969u, 3024u, 1045u, 1146u})
-    EXPECT_FALSE(EndsTheConnection(code)) << code;
+  for (const unsigned code : {1205u, 1969u, 3024u, 1045u, 1146u}) EXPECT_FALSE(EndsTheConnection(code)) << code;
 }
 
 namespace {
@@ -147,10 +147,12 @@ TEST_F(SessionOnTheServer, AConnectionTheServerEndsIsDroppedAndTheNextStatementC
     const char* name;
     std::function<void(const std::string& thread)> end;
     bool stopsServer;
+    // clang-format off
   } cases[] = {
       {"killed", [](const std::string& thread) { testserver::Sql("KILL CONNECTION " + thread); }, false},
       {"server shut down", [](const std::string&) { testserver::Stop(); }, true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string thread = Value("SELECT CONNECTION_ID()");

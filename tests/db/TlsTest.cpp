@@ -86,6 +86,7 @@ TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
     const char* user;
     TlsOptions tls;
     const char* error;  // a part of the message, or of one of '|'-separated wordings; "" when it connects
+    // clang-format off
   } cases[] = {
       {"no TLS: the server's own refusal, as MariaDB 10.11 and 11.8 word it",
        "127.0.0.1",
@@ -128,6 +129,7 @@ TEST_F(Tls, ConnectsToAServerThatDemandsEncryptionOnlyAsTheModeSays) {
        {TlsMode::Verify, ServerCA(), "", ""},
        "SQL Error: Access denied for user 'certificado'"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome outcome = Connect(c.host, c.user, c.tls);
@@ -179,11 +181,14 @@ class ServerCertificate {
     Shell("cd '" + folder_ +
           "' && : >index.txt && echo 1000 >serial && printf '%s\\n' '[ca]' 'default_ca=own' '[own]' 'dir=.' "
           "'database=index.txt' 'new_certs_dir=.' 'serial=serial' 'policy=any' 'default_md=sha256' '[any]' "
-          "'commonName=supplied' >ca.cnf && printf 'subjectAltName=" + names + "\\n' >san.ext && "
-          "openssl ca -batch -notext -config ca.cnf -cert '" + server_ + "/ca.pem' -keyfile '" + server_ +
-          "/ca.key' -in '" + server_ + "/server.csr' -extfile san.ext -startdate " + start +
-          " -enddate 20361231000000Z -out later.pem 2>/dev/null && cp '" + server_ + "/server.pem' shown.pem && cp later.pem '" +
-          server_ + "/server.pem'");
+          "'commonName=supplied' >ca.cnf && printf 'subjectAltName=" +
+          names +
+          "\\n' >san.ext && "
+          "openssl ca -batch -notext -config ca.cnf -cert '" +
+          server_ + "/ca.pem' -keyfile '" + server_ + "/ca.key' -in '" + server_ +
+          "/server.csr' -extfile san.ext -startdate " + start +
+          " -enddate 20361231000000Z -out later.pem 2>/dev/null && cp '" + server_ +
+          "/server.pem' shown.pem && cp later.pem '" + server_ + "/server.pem'");
     testserver::Sql("FLUSH SSL");
   }
   ~ServerCertificate() {
@@ -232,7 +237,8 @@ TEST_F(Tls, TheProgramsCheckAsksTheCertificateForLocalhostLikeAnyName) {
     library->options(handle.get(), MYSQL_OPT_SSL_CA, ServerCA().c_str());
     const TlsPeerCheck check(*library, handle.get(), "localhost");
     if (!check.Installed()) return std::string("not installed");
-    if (library->real_connect(handle.get(), "127.0.0.1", "cifrado", "segredo", nullptr, 0, nullptr, 0)) return std::string();
+    if (library->real_connect(handle.get(), "127.0.0.1", "cifrado", "segredo", nullptr, 0, nullptr, 0))
+      return std::string();
     return check.Failure();
   };
   const std::string named = connects("DNS:localhost,IP:127.0.0.1");

@@ -64,8 +64,7 @@ TEST(CellGrid, EveryCountFillsTheScreenWithItsCellsInOrderOnEveryShape) {
           EXPECT_LT(shown.right(), cell.right() - 1) << "whole, not cut";
         }
         const QRect heading = panel.OnScreen(numbers[std::size_t(i)]->BoundsRect().translated(0, -56));
-        EXPECT_FALSE(
-            WhiteBox(image, heading.adjusted(0, 0, 0, -heading.height() / 4) & image.rect()).isEmpty())
+        EXPECT_FALSE(WhiteBox(image, heading.adjusted(0, 0, 0, -heading.height() / 4) & image.rect()).isEmpty())
             << "its heading over it";
         // Rows from the top, each from the left.
         if (i > 0) {
@@ -75,8 +74,7 @@ TEST(CellGrid, EveryCountFillsTheScreenWithItsCellsInOrderOnEveryShape) {
         previous = cell;
         if (i == 0 && screen == FullHd) heightAtFullHd[count] = shown.height();
         if (i == 0 && screen == FourK) {
-          EXPECT_NEAR(shown.height(), 2 * heightAtFullHd[count], 2 + 0.04 * heightAtFullHd[count])
-              << "scaled";
+          EXPECT_NEAR(shown.height(), 2 * heightAtFullHd[count], 2 + 0.04 * heightAtFullHd[count]) << "scaled";
         }
       }
       if (count == 4) {
@@ -142,8 +140,7 @@ TEST(CellGrid, ANewNumberInACellBeyondTheFourIsHighlighted) {
 }
 
 TEST(CellGrid, MoreOrdersSitUnderTheLastNumberAndSayNothingWhenNoneWait) {
-  for (const char* settings :
-       {"Layout=fit\r\nMore=on\r\n", "More=on\r\n", "Layout=fit\r\nCells=9\r\nMore=on\r\n"}) {
+  for (const char* settings : {"Layout=fit\r\nMore=on\r\n", "More=on\r\n", "Layout=fit\r\nCells=9\r\nMore=on\r\n"}) {
     SCOPED_TRACE(settings);
     Panel panel(FullHd, settings);
     ASSERT_TRUE(panel.form->MoreOrders);
@@ -160,7 +157,6 @@ TEST(CellGrid, MoreOrdersSitUnderTheLastNumberAndSayNothingWhenNoneWait) {
     EXPECT_FALSE(shown.isEmpty()) << "drawn on the screen";
     const QRect last = panel.OnScreen(panel.Numbers().back()->BoundsRect());
     EXPECT_GE(shown.top(), last.top() + last.height() / 2) << "low in the last cell";
-    EXPECT_TRUE(
-        last.adjusted(-last.width() / 2, 0, last.width() / 2, last.height()).contains(shown.center()));
+    EXPECT_TRUE(last.adjusted(-last.width() / 2, 0, last.width() / 2, last.height()).contains(shown.center()));
   }
 }

@@ -57,7 +57,9 @@ struct Panel {
     if (!number.empty()) form->Label5.SetCaption(number);
   }
   QImage Grab(QRect area = QRect()) const {
-    return form->grab(area.isNull() ? QRect(QPoint(0, 0), form->size()) : area).toImage().convertToFormat(QImage::Format_RGB32);
+    return form->grab(area.isNull() ? QRect(QPoint(0, 0), form->size()) : area)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   }
   TestApplication application;
   std::unique_ptr<TfrmSenha> form;
@@ -100,7 +102,8 @@ TEST_P(FitLayout, ScalesTheWholeCompositionUniformlyAndCentresIt) {
   for (const QRect& margin : {left, top, QRect(Inside(picture).right() + 2, 0, screen.width(), screen.height()),
                               QRect(0, Inside(picture).bottom() + 2, screen.width(), screen.height())}) {
     const QRect area = margin & image.rect();
-    EXPECT_EQ(Count(image, area, [](QRgb p) { return p != Background; }), 0) << "margin " << area.x() << "," << area.y();
+    EXPECT_EQ(Count(image, area, [](QRgb p) { return p != Background; }), 0)
+        << "margin " << area.x() << "," << area.y();
   }
   const QRect inside = Inside(picture);
   for (const QPoint corner : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})

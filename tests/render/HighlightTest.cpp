@@ -31,8 +31,8 @@ class Highlight : public testing::Test {
 
   TestApplication application_;
   TfrmSenha form_;
-  CellHighlight highlight_{{&form_.Label5, &form_.Label6, &form_.Label7, &form_.Label8}, FormColor,
-                           std::chrono::seconds(2)};
+  CellHighlight highlight_{
+      {&form_.Label5, &form_.Label6, &form_.Label7, &form_.Label8}, FormColor, std::chrono::seconds(2)};
 };
 
 }  // namespace
@@ -48,7 +48,8 @@ TEST_F(Highlight, ANewNumbersCellBlinksAsAWhiteBlockAndThenLooksAsWithoutIt) {
 
   ASSERT_TRUE(TestApplication::RunUntil([&] { return Grab().copy(Cell6) == plain.copy(Cell6); }, 700))
       << "after 500 ms the normal look";
-  ASSERT_TRUE(TestApplication::RunUntil([&] { return Whites(Grab(), Cell6) > Cell6.width() * Cell6.height() / 2; }, 700))
+  ASSERT_TRUE(
+      TestApplication::RunUntil([&] { return Whites(Grab(), Cell6) > Cell6.width() * Cell6.height() / 2; }, 700))
       << "and the block again";
   ASSERT_TRUE(TestApplication::RunUntil([&] { return !highlight_.Active(); }, 1700)) << "ends after its 2 s";
   EXPECT_EQ(Grab(), plain) << "when it ends the panel looks exactly as without it";

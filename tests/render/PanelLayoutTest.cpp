@@ -37,8 +37,7 @@ testing::AssertionResult All(const QImage& image, QRect area, QRgb colour) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
       if (image.pixel(x, y) != colour)
-        return testing::AssertionFailure()
-               << "pixel " << x << "," << y << " is " << std::hex << image.pixel(x, y);
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << image.pixel(x, y);
   return testing::AssertionSuccess();
 }
 
@@ -95,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PanelPicture, CoversA1024By768ScreenWithoutBackgroundColour) {
   FittedPanel panel({1024, 768});
-  for (const QPoint corner :
-       {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 767), QPoint(1023, 767), QPoint(900, 700)})
+  for (const QPoint corner : {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 767), QPoint(1023, 767), QPoint(900, 700)})
     EXPECT_NE(panel.picture.pixel(corner), Background) << corner.x() << "," << corner.y();
 }
 
@@ -108,8 +106,7 @@ TEST(PanelPicture, LeavesBandsOfBackgroundColourOnALargerScreen) {
   EXPECT_TRUE(All(picture, QRect(0, 0, 216, 1080), Background));
   EXPECT_TRUE(All(picture, QRect(216, 652, 232, 428), Background));
   EXPECT_TRUE(All(picture, QRect(1555, 0, 365, 1080), Background));
-  EXPECT_TRUE(All(picture, QRect(1472, 0, 83, 532), Background))
-      << "above Shape2, which reaches into the band";
+  EXPECT_TRUE(All(picture, QRect(1472, 0, 83, 532), Background)) << "above Shape2, which reaches into the band";
   EXPECT_TRUE(All(picture, QRect(1472, 537, 83, 543), Background));
   EXPECT_TRUE(All(picture, QRect(1024, 0, 448, 12), Background));
   EXPECT_TRUE(All(picture, QRect(1024, 924, 125, 156), Background));

@@ -47,6 +47,7 @@ TEST(Rotate, TurnedBackThePanelIsTheUprightOne) {
     const char* layout;
     int degrees;
     QSize screen;  // as the window system reports it
+    // clang-format off
   } cases[] = {
       {"design", 180, {1024, 768}},
       {"design", 90, {768, 1024}},
@@ -54,6 +55,7 @@ TEST(Rotate, TurnedBackThePanelIsTheUprightOne) {
       {"fit", 270, {1920, 1080}},
       {"fit", 180, {1280, 720}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " turned " + std::to_string(c.degrees) + " on " +
                  std::to_string(c.screen.width()) + " x " + std::to_string(c.screen.height()));

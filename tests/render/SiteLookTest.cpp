@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
-#include <QColor>
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -11,15 +12,14 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <sched.h>
 
 #include "ConnectionSettings.h"
 #include "DisplaySetting.h"
 #include "Files.h"
-#include "TempFolder.h"
-#include "TestApplication.h"
 #include "JpegStructure.h"
 #include "SitePicture.h"
+#include "TempFolder.h"
+#include "TestApplication.h"
 #include "prjTarvola.h"
 
 namespace {
@@ -38,7 +38,8 @@ struct Panel {
 };
 
 bool Near(QRgb pixel, QColor expected, int tolerance = 24) {
-  return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+  return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
+         std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
          std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
@@ -227,6 +228,7 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
   const struct {
     std::string file;
     std::string logged;
+    // clang-format off
   } cases[] = {
       {(folder.path() / "missing.jpg").string(), "does not exist"},
       {(folder.path() / "text.png").string(), "is not a JPEG or PNG picture"},
@@ -238,6 +240,7 @@ TEST(SiteLook, AFileThatCannotServeIsNamedInTheLogAndTheBuiltInPictureStays) {
        "has too many scans to decode in time (" + std::to_string(MostJpegScans + 1) + ")"},
       {(folder.path() / "cut.jpg").string(), "is cut short (its end is missing)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const DisplaySetting setting("Picture=" + c.file + "\r\n");

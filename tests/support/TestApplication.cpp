@@ -1,14 +1,14 @@
 #include "TestApplication.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <qpa/qplatformnativeinterface.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -18,9 +18,14 @@ QJsonObject Configuration(const std::vector<QRect>& screens) {
   QJsonArray list;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const QRect& screen = screens[i];
-    list.append(QJsonObject{{"name", QStringLiteral("screen%1").arg(i)}, {"x", screen.x()}, {"y", screen.y()},
-                            {"width", screen.width()}, {"height", screen.height()}, {"logicalDpi", 96},
-                            {"logicalBaseDpi", 96}, {"dpr", 1}});
+    list.append(QJsonObject{{"name", QStringLiteral("screen%1").arg(i)},
+                            {"x", screen.x()},
+                            {"y", screen.y()},
+                            {"width", screen.width()},
+                            {"height", screen.height()},
+                            {"logicalDpi", 96},
+                            {"logicalBaseDpi", 96},
+                            {"dpr", 1}});
   }
   return QJsonObject{{"screens", list}};
 }

@@ -14,7 +14,8 @@
 
 class TestApplication {
  public:
-  explicit TestApplication(QSize screen = QSize(1024, 768)) : TestApplication(std::vector{QRect(QPoint(0, 0), screen)}) {}
+  explicit TestApplication(QSize screen = QSize(1024, 768))
+      : TestApplication(std::vector{QRect(QPoint(0, 0), screen)}) {}
   explicit TestApplication(const std::vector<QRect>& screens);
   ~TestApplication();
   TestApplication(const TestApplication&) = delete;

@@ -19,8 +19,7 @@ std::string Environment(const char* name) {
 
 void RunScript(const std::string& verb) {
   const std::string command = Environment("PAINEL_MARIADB_SCRIPT") + " " + verb + " " +
-                              Environment("PAINEL_MARIADB_DIR") + (TcpAvailable() ? " --tcp" : "") +
-                              " >/dev/null";
+                              Environment("PAINEL_MARIADB_DIR") + (TcpAvailable() ? " --tcp" : "") + " >/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot " + verb + " the test server");
 }
 
@@ -35,8 +34,7 @@ bool TcpAvailable() {
 
 void Sql(const std::string& statements) {
   std::unique_ptr<MYSQL, Closer> handle(mysql_init(nullptr));
-  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr,
-                          CLIENT_MULTI_STATEMENTS))
+  if (!mysql_real_connect(handle.get(), "localhost", "root", "", nullptr, 0, nullptr, CLIENT_MULTI_STATEMENTS))
     throw std::runtime_error(mysql_error(handle.get()));
   if (mysql_query(handle.get(), statements.c_str()) != 0) throw std::runtime_error(mysql_error(handle.get()));
   do {
@@ -52,15 +50,16 @@ std::vector<std::string> Column(const std::string& statement, unsigned index) {
       mysql_query(handle.get(), statement.c_str()) != 0)
     throw std::runtime_error(mysql_error(handle.get()));
   const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle.get()),
-                                                                          mysql_free_result);
+                                                                        mysql_free_result);
   std::vector<std::string> values;
-  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr) values.emplace_back(row[index] ? row[index] : "");
+  while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
+    values.emplace_back(row[index] ? row[index] : "");
   return values;
 }
 
 void CreateOrderTable(const std::string& database, const std::string& columns) {
-  Sql("DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database +
-      " CHARACTER SET latin1; CREATE TABLE " + database + ".SENHA_PEDIDO (" + columns + ")");
+  Sql("DROP DATABASE IF EXISTS " + database + "; CREATE DATABASE " + database + " CHARACTER SET latin1; CREATE TABLE " +
+      database + ".SENHA_PEDIDO (" + columns + ")");
 }
 
 void CreateStandardOrderTable(const std::string& database) {

@@ -18,6 +18,6 @@ inline std::string ToneWav(unsigned rate, unsigned channels, double frequency, d
   const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
   return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) +
          u16(static_cast<std::uint16_t>(channels)) + u32(rate) + u32(rate * channels * 2) +
-         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) +
-         data;
+         u16(static_cast<std::uint16_t>(channels * 2)) + u16(16) + "data" +
+         u32(static_cast<std::uint32_t>(data.size())) + data;
 }

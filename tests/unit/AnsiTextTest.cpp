@@ -1,10 +1,10 @@
-#include "AnsiText.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <optional>
 #include <string>
+
+#include "AnsiText.h"
 
 namespace {
 

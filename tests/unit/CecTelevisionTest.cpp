@@ -2,8 +2,6 @@
 // panel depends on (an unconfigured adapter sends only from the unregistered address to the TV; a
 // claim falls back to that address only when asked to), and records what went on the bus. What it
 // cannot see: a real adapter's driver and a real TV's answers.
-#include "CecTelevision.h"
-
 #include <gtest/gtest.h>
 #include <linux/cec.h>
 #include <sys/ioctl.h>
@@ -12,6 +10,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "CecTelevision.h"
 
 namespace {
 
@@ -97,6 +97,7 @@ TEST(CecTelevision, TheTvIsToldFromTheAdaptersOwnAddressOrTheUnregisteredOneAndO
     std::vector<std::string> sent;
     Result result;
     std::string what;
+    // clang-format off
   } cases[] = {
       {"configured, standby", Bus::Configured, true, false, ScreenState::Off, {"40:36"}, Result::Done,
        "HDMI-CEC standby"},
@@ -117,6 +118,7 @@ TEST(CecTelevision, TheTvIsToldFromTheAdaptersOwnAddressOrTheUnregisteredOneAndO
       {"an adapter that needs the hot-plug line", Bus::NoHotPlug, true, true, ScreenState::On, {}, Result::Failed,
        "HDMI-CEC Image View On from the unregistered address (Machine is not on the network)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KernelAdapter adapter(c.bus, c.tvAnswers, c.needsHotPlug);

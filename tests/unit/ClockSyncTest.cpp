@@ -1,11 +1,10 @@
-#include "ClockSync.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ClockSync.h"
 #include "TempFolder.h"
 
 // What a machine's files say of its clock, and whether the opening hours may go by it.
@@ -15,6 +14,7 @@ TEST(ClockSync, OnlyASavedTimeNotYetSetFromTheNetworkOrABatteryClockIsDoubted) {
     std::vector<std::pair<std::string, std::string>> files;  // path under the root, content
     bool kernelSynchronised;
     bool believable;
+    // clang-format off
   } cases[] = {
       {"nothing tells (a PC, a virtual machine)", {}, false, true},
       {"booted from timesyncd's saved time", {{"var/lib/systemd/timesync/clock", ""}}, false, false},
@@ -27,6 +27,7 @@ TEST(ClockSync, OnlyASavedTimeNotYetSetFromTheNetworkOrABatteryClockIsDoubted) {
       {"a clock chip that did not set the time",
        {{"var/lib/systemd/timesync/clock", ""}, {"sys/class/rtc/rtc0/hctosys", "0\n"}}, false, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder root;

@@ -1,6 +1,6 @@
-#include "DrainWait.h"
-
 #include <gtest/gtest.h>
+
+#include "DrainWait.h"
 
 namespace {
 

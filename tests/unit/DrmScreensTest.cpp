@@ -91,6 +91,7 @@ TEST(DrmScreensTest, TellsAGpuFromADisplayController) {
     bool gpu;
     const char* drivers;
   };
+  // clang-format off
   const Case cases[] = {
       {"i915", "", true, "i915"},
       {"amdgpu", "", true, "amdgpu"},
@@ -102,6 +103,7 @@ TEST(DrmScreensTest, TellsAGpuFromADisplayController) {
       {"qxl", "", false, "qxl"},
       {"ast", "", false, "ast"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.virtioFeatures);
     DrmFolder drm;

@@ -23,12 +23,14 @@ TEST(GridPlaces, ArrangesTheCellsThatGiveTheLargestCellsOnTheScreen) {
     int count;
     QSize screen;
     int columns, rows;
+    // clang-format off
   } cases[] = {
       {4, Landscape, 2, 2}, {6, Landscape, 3, 2}, {6, Portrait, 2, 3},   {8, Landscape, 4, 2},
       {8, Portrait, 2, 4},  {9, Landscape, 3, 3}, {9, Portrait, 3, 3},   {12, Landscape, 4, 3},
       {12, FourK, 4, 3},    {12, Portrait, 2, 6}, {16, Landscape, 4, 4}, {16, Portrait, 2, 8},
       {16, Square, 4, 4},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " cells on " + std::to_string(c.screen.width()) + "x" +
                  std::to_string(c.screen.height()));
@@ -58,8 +60,7 @@ TEST(GridPlaces, ArrangesTheCellsThatGiveTheLargestCellsOnTheScreen) {
     }
     for (const QRect& bar : places.bars) {
       EXPECT_TRUE(whole.contains(bar));
-      for (const CellPlaces& cell : places.cells)
-        EXPECT_FALSE(bar.intersects(cell.number)) << "no bar over a number";
+      for (const CellPlaces& cell : places.cells) EXPECT_FALSE(bar.intersects(cell.number)) << "no bar over a number";
     }
     EXPECT_TRUE(whole.contains(places.more));
     EXPECT_GT(places.more.top(), places.cells.back().number.bottom()) << "under the last number";

@@ -40,8 +40,7 @@ TEST(IniFile, WritesCreateOrReplaceAndReachTheFileAtOnce) {
   ini.WriteString("DataBase", "DataBase", "BANCO");
   ini.WriteString("hostname", "HOSTNAME", "servidor");
   ini.WriteString("DataBase", "Extra", "1");
-  EXPECT_EQ(ReadWholeFile(path),
-            "[HostName]\r\nHOSTNAME=servidor\r\n[DataBase]\r\nDataBase=BANCO\r\nExtra=1\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "[HostName]\r\nHOSTNAME=servidor\r\n[DataBase]\r\nDataBase=BANCO\r\nExtra=1\r\n");
 
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);

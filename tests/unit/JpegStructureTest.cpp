@@ -1,8 +1,8 @@
-#include "JpegStructure.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "JpegStructure.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ TEST(JpegStructure, RestartMarkersAndStuffedBytesAreInsideTheScan) {
   const struct {
     const char* name;
     std::string data;
+    // clang-format off
   } cases[] = {
       {"plain", std::string("\x12\x34", 2)},
       {"stuffed", std::string("\x12\xFF\x00\x34", 4)},
@@ -28,6 +29,7 @@ TEST(JpegStructure, RestartMarkersAndStuffedBytesAreInsideTheScan) {
       // read as a length that runs past the file's end.
       {"restarts", std::string("\x12\xFF\xD0\x34\xFF\x00\x56\x78\xFF\xD7\x9A", 11)},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const JpegStructure whole = ReadJpegStructure(Jpeg(c.data));

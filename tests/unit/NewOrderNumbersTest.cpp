@@ -10,6 +10,7 @@ TEST(NewOrderNumbers, ANumberIsNewWhenNoCellShowedItAtThePreviousSuccessfulRefre
     const char* name;
     std::vector<Cells> refreshes;  // successful refreshes, in order
     Positions lastIsNew;           // what the last one announces
+    // clang-format off
   } cases[] = {
       {"the first refresh announces nothing", {{"1", "2", "----", "----"}}, {}},
       {"one joins", {{"1", "----", "----", "----"}, {"1", "2", "----", "----"}}, {1}},
@@ -23,6 +24,7 @@ TEST(NewOrderNumbers, ANumberIsNewWhenNoCellShowedItAtThePreviousSuccessfulRefre
        {{"1", "2", "3", "4"}, {"2", "3", "4", "----"}},
        {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NewOrderNumbers numbers("----");

@@ -6,7 +6,9 @@ namespace {
 
 constexpr int Mon = 0, Fri = 4, Sat = 5, Sun = 6;
 
-int At(int hours, int minutes) { return hours * 60 + minutes; }
+int At(int hours, int minutes) {
+  return hours * 60 + minutes;
+}
 
 OpeningHours Hours(const std::string& text) {
   std::string error;
@@ -21,6 +23,7 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
   const struct {
     const char* text;
     const char* error;  // part of the error; "" when the text is understood
+    // clang-format off
   } cases[] = {
       {"10:00-22:00", ""},
       {"mon-FRI 10:00-22:00, Sat-Sun 11:00-23:00", ""},
@@ -36,6 +39,7 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
       {"S\xE1" "b 10:00-12:00", "is not a weekday"},
       {"Mon-Fri", "'Mon-Fri' is not a range of times"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;
@@ -59,6 +63,7 @@ TEST(OpeningHours, OpenWithinTheRangesToTheMinuteAndPastMidnight) {
     bool open;
     int minutesToChange;
     const char* nextOpening;  // when closed
+    // clang-format off
   } cases[] = {
       {week, {Mon, At(9, 59)}, false, 1, "10:00"},
       {week, {Mon, At(10, 0)}, true, 12 * 60, ""},
@@ -74,6 +79,7 @@ TEST(OpeningHours, OpenWithinTheRangesToTheMinuteAndPastMidnight) {
       {day, {Sun, At(17, 59)}, true, 1, ""},
       {day, {Sun, At(18, 0)}, false, 6 * 1440, "Sat 18:00"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE("weekday " + std::to_string(c.moment.weekday) + " minute " + std::to_string(c.moment.minute));
     EXPECT_EQ(c.hours.OpenAt(c.moment), c.open);

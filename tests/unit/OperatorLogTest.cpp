@@ -14,8 +14,8 @@ class OperatorLogTest : public testing::Test {
  protected:
   OperatorLogTest() {
     std::tm local{};
-    local.tm_year = 126, local.tm_mon = 11, local.tm_mday = 16, local.tm_hour = 12, local.tm_min = 1,
-    local.tm_sec = 10, local.tm_isdst = -1;
+    local.tm_year = 126, local.tm_mon = 11, local.tm_mday = 16, local.tm_hour = 12, local.tm_min = 1, local.tm_sec = 10,
+    local.tm_isdst = -1;
     now_ = OperatorLog::Clock::from_time_t(std::mktime(&local));
     WriteWholeFile(settingsPath(), "[HostName]\n");
   }
@@ -42,12 +42,11 @@ TEST_F(OperatorLogTest, StartAndRefreshesLogOnlyChangesOfState) {
   log_.Connected(target_, "10.11.6-MariaDB", "");
   for (const int orders : {2, 2, 3, 1, 1}) log_.Showing(orders);
   log_.Ending();
-  EXPECT_EQ(TakeLines(),
-            (Texts{"starting with the settings file " + settingsPath(),
-                   "connected to database BANCO on db1 as painel (server 10.11.6-MariaDB, not encrypted)",
-                   "first refresh: showing 2 orders", "ending"}));
-  EXPECT_EQ(TakeStatuses(), (Texts{"connecting", "connected", "showing 2 orders", "showing 3 orders",
-                                   "showing 1 order", "ending"}))
+  EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
+                                "connected to database BANCO on db1 as painel (server 10.11.6-MariaDB, not encrypted)",
+                                "first refresh: showing 2 orders", "ending"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"connecting", "connected", "showing 2 orders", "showing 3 orders", "showing 1 order", "ending"}))
       << "a status goes out only when it changes";
 }
 
@@ -58,9 +57,9 @@ TEST_F(OperatorLogTest, WithMoreOnTheRowsBeyondTheCellsAreCountedAsWaiting) {
   for (const int rows : {14, 12, 3, 112, 113}) log_.Showing(rows);
   EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
                                 "first refresh: showing 12 orders, 2 more waiting"}));
-  EXPECT_EQ(TakeStatuses(), (Texts{"connecting", "showing 12 orders, 2 more waiting", "showing 12 orders",
-                                   "showing 3 orders", "showing 12 orders, 100 more waiting",
-                                   "showing 12 orders, 100 or more waiting"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"connecting", "showing 12 orders, 2 more waiting", "showing 12 orders", "showing 3 orders",
+                   "showing 12 orders, 100 more waiting", "showing 12 orders, 100 or more waiting"}));
 }
 
 TEST_F(OperatorLogTest, WithoutAScreenTheStatusSaysSoWhateverTheRefreshesDo) {
@@ -79,8 +78,9 @@ TEST_F(OperatorLogTest, WithoutAScreenTheStatusSaysSoWhateverTheRefreshesDo) {
             (Texts{"the screen went away: the refreshes go on, and the panel shows itself on the next screen",
                    "refresh failed: SQL Error: Lost connection to server during query",
                    "the panel fills a screen of 1920 x 1080 pixels"}));
-  EXPECT_EQ(TakeStatuses(), (Texts{"no screen, showing 2 orders", "no screen, showing 3 orders",
-                                   "no screen, database unreachable since 12:01:10", "database unreachable since 12:01:10"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"no screen, showing 2 orders", "no screen, showing 3 orders",
+                   "no screen, database unreachable since 12:01:10", "database unreachable since 12:01:10"}));
 }
 
 TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenItEnds) {
@@ -110,9 +110,8 @@ TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenIt
 
 TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
   log_.Started(settingsPath());
-  log_.ConnectFailed(
-      target_,
-      EZSQLException("SQL Error: Access denied for user 'painel'@'db1' (using password: YES)", 1045));
+  log_.ConnectFailed(target_,
+                     EZSQLException("SQL Error: Access denied for user 'painel'@'db1' (using password: YES)", 1045));
   const Texts lines = TakeLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1],
@@ -131,9 +130,8 @@ TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {
 
 TEST_F(OperatorLogTest, SaysWhetherTheConnectionIsEncrypted) {
   log_.Connected(target_, "8.0.36", "TLSv1.3 TLS_AES_256_GCM_SHA384");
-  EXPECT_EQ(TakeLines(),
-            Texts{"connected to database BANCO on db1 as painel (server 8.0.36, encrypted with TLSv1.3 "
-                  "TLS_AES_256_GCM_SHA384)"});
+  EXPECT_EQ(TakeLines(), Texts{"connected to database BANCO on db1 as painel (server 8.0.36, encrypted with TLSv1.3 "
+                               "TLS_AES_256_GCM_SHA384)"});
 }
 
 TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
@@ -141,6 +139,7 @@ TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
     EZSQLException error;
     const char* line;
     const char* status;
+    // clang-format off
   } cases[] = {
       {{"SQL Error: Lock wait timeout exceeded; try restarting transaction", 1205},
        "refresh failed: the table is locked (by maintenance or a backup): SQL Error: Lock wait timeout "
@@ -160,6 +159,7 @@ TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
        "refresh failed: SQL Error: Can't connect to server on 'db1' (115)",
        "database unreachable since 12:01:10"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     log_.Showing(1);
@@ -176,10 +176,9 @@ TEST_F(OperatorLogTest, APasswordThatIsNotScrambledTextIsNamedWithoutAnyOfItsCha
   TakeLines();
   const EConvertError error("'$4G' is not a valid integer value");
   log_.ConnectFailed(target_, error, OperatorLog::Then::WaitForARestart);
-  EXPECT_EQ(TakeLines(),
-            Texts{"cannot read the settings: the PassWord value in " + settingsPath() +
-                  " is not scrambled text (painel-senha prints it); the panel does not connect until it "
-                  "is restarted"});
+  EXPECT_EQ(TakeLines(), Texts{"cannot read the settings: the PassWord value in " + settingsPath() +
+                               " is not scrambled text (painel-senha prints it); the panel does not connect until it "
+                               "is restarted"});
   EXPECT_EQ(TakeStatuses().back(), "settings unreadable, waiting for a restart");
   log_.RefreshFailed(Exception("The PassWord value in " + settingsPath() + " is not scrambled text"));
   EXPECT_EQ(TakeStatuses(), Texts{}) << "the status keeps saying why";
@@ -197,6 +196,7 @@ TEST(DurationText, SaysHoursMinutesAndSeconds) {
 TEST_F(OperatorLogTest, TheClosingAndTheOpeningSayWhichWayTheScreenWentAndWhichFailed) {
   const struct {
     std::string done, failed, closed, opened;
+    // clang-format off
   } cases[] = {
       {"", "", "closed until 10:00: the screen black, no refreshes", "open: the screen on, refreshing"},
       {"the X server's DPMS and HDMI-CEC standby", "",
@@ -206,6 +206,7 @@ TEST_F(OperatorLogTest, TheClosingAndTheOpeningSayWhichWayTheScreenWentAndWhichF
        "closed until 10:00: the screen black, no refreshes; failed: /dev/cec0: HDMI-CEC standby (not acknowledged)",
        "open: the screen on, refreshing; failed: /dev/cec0: HDMI-CEC standby (not acknowledged)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     log_.Closed("10:00", c.done, c.failed);
     log_.Opened(c.done, c.failed);

@@ -49,6 +49,7 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
     int highlight;
     const char* chime;
     const char* logged;  // part of the log line, or "" for none
+    // clang-format off
   } cases[] = {
       {"", PanelLayout::Design, 0, "", ""},
       {"[display]\nlayout=FIT\nhighlight=5\n[SOUND]\nchime=On\n", PanelLayout::Fit, 5, "On", ""},
@@ -59,6 +60,7 @@ TEST(OptionalSettings, ReadTheDisplayAndSoundSectionsAndNameWhatTheyCannotUnders
       {"[Display]\nHighlight=5s\n", PanelLayout::Design, 0, "", "[Display] Highlight=5s is not a number of seconds"},
       {"[Display]\nHighlight=-1\n", PanelLayout::Design, 0, "", "[Display] Highlight=-1 is not a number of seconds"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -78,12 +80,14 @@ TEST(OptionalSettings, ReadTheSitesPictureAndColour) {
     std::optional<std::uint32_t> color;
     const char* picture;
     const char* logged;
+    // clang-format off
   } cases[] = {
       {"[Display]\nColor=#1E3a5F\nPicture=/etc/painel/menu.jpg\n", 0x1E3A5F, "/etc/painel/menu.jpg", ""},
       {"[Display]\nColor=1E3A5F\n", std::nullopt, "", "[Display] Color=1E3A5F is not a colour #RRGGBB"},
       {"[Display]\nColor=#12345G\n", std::nullopt, "", "[Display] Color=#12345G is not a colour #RRGGBB"},
       {"[Display]\nColor=blue\n", std::nullopt, "", "[Display] Color=blue is not a colour #RRGGBB"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -100,12 +104,14 @@ TEST(OptionalSettings, ReadTheVoiceSwitch) {
     const char* text;
     bool voice;
     const char* logged;
+    // clang-format off
   } cases[] = {
       {"", false, ""},
       {"[sound]\nvoice=ON\n", true, ""},
       {"[Sound]\nVoice=off\n", false, ""},
       {"[Sound]\nVoice=yes\n", false, "[Sound] Voice=yes is neither on nor off: no voice"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -125,6 +131,7 @@ TEST(OptionalSettings, ReadHowTheCallIsWordedAndWhereItIsHeard) {
     const char* device;
     const char* language;
     const char* logged;
+    // clang-format off
   } cases[] = {
       {"", "Pedido {n}", 1, 100, "default", "pt-br", ""},
       {"[Sound]\nPhrase=Pedido {n}, retire no balc\xE3o\nRepeat=2\nVolume=50\nDevice=hdmi:CARD=vc4hdmi0\n"
@@ -140,6 +147,7 @@ TEST(OptionalSettings, ReadHowTheCallIsWordedAndWhereItIsHeard) {
       {"[Sound]\nVolume=101\n", "Pedido {n}", 1, 100, "default", "pt-br",
        "[Sound] Volume=101 is not a whole number from 0 to 100: at full volume"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -159,6 +167,7 @@ TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
     const char* text;
     int degrees;
     const char* logged;
+    // clang-format off
   } cases[] = {
       {"", 0, ""},
       {"[display]\nrotate=90\n", 90, ""},
@@ -169,6 +178,7 @@ TEST(OptionalSettings, ReadTheTurnOfTheScreen) {
       {"[Display]\nRotate=-90\n", 0, "[Display] Rotate=-90 is not a turn"},
       {"[Display]\nRotate=left\n", 0, "[Display] Rotate=left is not a turn"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -185,6 +195,7 @@ TEST(OptionalSettings, ReadHowManyOrdersThePanelShowsAndWhetherItSaysHowManyMore
     int cells;
     bool more;
     const char* logged;
+    // clang-format off
   } cases[] = {
       {"", 4, false, ""},
       {"[display]\nlayout=fit\ncells=16\nmore=ON\n", 16, true, ""},
@@ -198,6 +209,7 @@ TEST(OptionalSettings, ReadHowManyOrdersThePanelShowsAndWhetherItSaysHowManyMore
       {"[Display]\nLayout=fit\nCells=many\n", 4, false, "[Display] Cells=many is not a count"},
       {"[Display]\nMore=3\n", 4, false, "[Display] More=3 is neither on nor off: not shown"},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
@@ -218,6 +230,7 @@ TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
     TlsMode mode;
     std::string caRead;
     const char* logged;  // part of the log line, or "" for none
+    // clang-format off
   } cases[] = {
       {"", TlsMode::Off, "", ""},
       {"[tls]\nmode=OFF\n", TlsMode::Off, "", ""},
@@ -230,6 +243,7 @@ TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
        "[TLS] CA=/nada/ca.pem cannot be read: No such file or directory"},
       {"[TLS]\nMode=verify\nCert=" + ca + "\n", TlsMode::Verify, "", "[TLS] Cert and Key go together"},
   };
+  // clang-format on
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -46,6 +46,7 @@ TEST(OperatorTools, AnswerHelpAndVersionAndRefuseUnknownOptions) {
     const char* arguments;
     int exitCode;
     const char* said;
+    // clang-format off
   } cases[] = {
       {PAINEL_SENHA, "--help", 0, "usage: painel-senha"},
       {PAINEL_SENHA, "--version", 0, "painel-senha 1."},
@@ -54,6 +55,7 @@ TEST(OperatorTools, AnswerHelpAndVersionAndRefuseUnknownOptions) {
       {PAINEL_CHECK, "--version", 0, "painel-check 1."},
       {PAINEL_CHECK, "--frobnicate", 2, "usage: painel-check"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
     FILE* pipe = ::popen((std::string(c.tool) + " " + c.arguments + " 2>&1 </dev/null").c_str(), "r");

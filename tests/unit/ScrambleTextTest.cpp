@@ -80,6 +80,7 @@ TEST(ScrambleText, MalformedTextsNameTheOffendingPair) {
   const struct {
     std::string text;
     std::string message;
+    // clang-format off
   } cases[] = {
       {"A", "'$' is not a valid integer value"},
       {"AB", "'$' is not a valid integer value"},
@@ -90,6 +91,7 @@ TEST(ScrambleText, MalformedTextsNameTheOffendingPair) {
       {"AB12G", ""},  // an unpaired last digit is never read
       {"-1AB", "'$-1' is not a valid integer value"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     try {

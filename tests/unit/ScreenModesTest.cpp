@@ -1,14 +1,18 @@
-#include "ScreenModes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ScreenModes.h"
+
 namespace {
 
-DrmConnector Plugged(const std::string& mode, bool driven = true) { return {"HDMI-A-1", true, driven, mode}; }
-DrmConnector Unplugged() { return {"HDMI-A-1", false, false, ""}; }
+DrmConnector Plugged(const std::string& mode, bool driven = true) {
+  return {"HDMI-A-1", true, driven, mode};
+}
+DrmConnector Unplugged() {
+  return {"HDMI-A-1", false, false, ""};
+}
 
 }  // namespace
 
@@ -20,6 +24,7 @@ TEST(ScreenModes, AScreenIsOutdatedWhenItPrefersAnotherModeThanTheCompositorTook
     const char* name;
     std::vector<std::pair<Seen, DrmConnector>> steps;
     std::string outdated;  // "" for none
+    // clang-format off
   } cases[] = {
       {"unchanged", {{Seen::Start, Plugged("1920x1080")}, {Seen::Look, Plugged("1920x1080")}}, ""},
       {"changed while plugged", {{Seen::Start, Plugged("1920x1080")}, {Seen::Event, Plugged("1280x720")},
@@ -36,6 +41,7 @@ TEST(ScreenModes, AScreenIsOutdatedWhenItPrefersAnotherModeThanTheCompositorTook
        {{Seen::Start, Plugged("1920x1080")}, {Seen::Event, Plugged("1280x720")}, {Seen::Start, Plugged("1280x720")},
         {Seen::Look, Plugged("1280x720")}}, ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenModes modes;

@@ -9,6 +9,7 @@ TEST(SettingsFileLint, NamesWhatTheReaderPassesOverSilently) {
     const char* name;
     const char* text;
     std::vector<std::string> findings;
+    // clang-format off
   } cases[] = {
       {"complete", "[HostName]\r\nHostName=db\r\n[DataBase]\r\nDataBase=B\r\n[User_Name]\r\nUser_Name=u\r\n"
                    "; a comment\r\n[PassWord]\r\nPassWord=A1B2C3\r\n",
@@ -31,6 +32,7 @@ TEST(SettingsFileLint, NamesWhatTheReaderPassesOverSilently) {
        {"line 8 in section [PassWord] is not key=value, so it is passed over",
         "the section [PassWord] has no PassWord= line, so PassWord is read as empty"}},
   };
+  // clang-format on
   TempFolder folder;
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {

@@ -24,6 +24,7 @@ TEST(Settings, PathIsTheProgramFileWithTheExtensionIni) {
   const struct {
     const char* program;
     const char* settings;
+    // clang-format off
   } cases[] = {
       {"/opt/painel/painel", "/opt/painel/painel.ini"},
       {"/opt/painel.d/painel", "/opt/painel.d/painel.ini"},
@@ -31,6 +32,7 @@ TEST(Settings, PathIsTheProgramFileWithTheExtensionIni) {
       {"C:\\Painel\\painel.exe", "C:\\Painel\\painel.ini"},
       {"/opt/x.", "/opt/x.ini"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(ChangeFileExt(c.program, ".ini"), c.settings);
   EXPECT_EQ(SettingsPath(), ChangeFileExt(std::filesystem::canonical("/proc/self/exe").string(), ".ini"));
 }

@@ -1,5 +1,3 @@
-#include "SoundFile.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -8,6 +6,7 @@
 #include <numbers>
 
 #include "Files.h"
+#include "SoundFile.h"
 #include "TempFolder.h"
 
 namespace {
@@ -40,8 +39,10 @@ std::string HandMadeWav(int bits, int frames, int riffSlip) {
   for (int i = 0; i < frames; ++i) {
     const double tone = 0.4 * std::sin(2 * std::numbers::pi * 440 * i / rate);
     const auto sample = static_cast<std::int32_t>(tone * (bits == 8 ? 127 : 8388607));
-    if (bits == 8) data += static_cast<char>(128 + sample);
-    else data += std::string(reinterpret_cast<const char*>(&sample), 3);
+    if (bits == 8)
+      data += static_cast<char>(128 + sample);
+    else
+      data += std::string(reinterpret_cast<const char*>(&sample), 3);
   }
   const std::string format = std::string("\x01\x00\x01\x00", 4) + U32(rate) + U32(rate * bytesPerSample) +
                              static_cast<char>(bytesPerSample) + '\0' + static_cast<char>(bits) + '\0';
@@ -57,11 +58,13 @@ TEST(SoundFile, TakesWavFilesWithTheSlipsOfSimpleWriters) {
     int bits;
     int frames;
     int riffSlip;
+    // clang-format off
   } cases[] = {
       {"8-bit, odd number of frames, no pad byte", 8, 4001, 0},
       {"24-bit, odd number of frames", 24, 4001, 0},
       {"RIFF size 2 bytes off", 8, 4000, 2},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
@@ -79,6 +82,7 @@ TEST(SoundFile, ReadsWavOfEveryKindFlacAndOggVorbisUpToTenSeconds) {
     int rate;
     int channels;
     double seconds;
+    // clang-format off
   } cases[] = {
       {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5},
       {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 0.5},
@@ -88,6 +92,7 @@ TEST(SoundFile, ReadsWavOfEveryKindFlacAndOggVorbisUpToTenSeconds) {
       {"chime.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, 1.0},
       {"ten.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 10.0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto path = folder.path() / c.name;
@@ -118,6 +123,7 @@ TEST(SoundFile, RefusesWhatItCannotPlayAndSaysWhy) {
   const struct {
     const char* name;
     const char* why;
+    // clang-format off
   } cases[] = {
       {"missing.wav", "No such file"},
       {"text.wav", ""},
@@ -127,6 +133,7 @@ TEST(SoundFile, RefusesWhatItCannotPlayAndSaysWhy) {
       {"sound.aiff", "not a WAV, FLAC or Ogg Vorbis file"},
       {"lying.wav", "its header lies about its sizes"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;

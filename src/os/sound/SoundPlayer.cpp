@@ -65,7 +65,8 @@ void SoundPlayer::PlayOnDevice(const Sound& sound) {
   if (error == 0 && !stop_) {
     // Let what is queued play out, watching for the end of the program meanwhile; a device that
     // never gets there is given the sound's length and a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 + 1000 * frames / sound.rate);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 + 1000 * frames / sound.rate);
     snd_pcm_drain(pcm.get());
     WaitForDrain({[&pcm](snd_pcm_sframes_t* delay) { return snd_pcm_delay(pcm.get(), delay); },
                   [&pcm] { return snd_pcm_state(pcm.get()); }},

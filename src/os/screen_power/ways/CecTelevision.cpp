@@ -22,9 +22,7 @@ class CecDevice final : public CecAdapter {
   CecDevice& operator=(const CecDevice&) = delete;
 
   bool Opened() const { return fd_ >= 0; }
-  int Control(unsigned long request, void* argument) override {
-    return ioctl(fd_, request, argument) == 0 ? 0 : errno;
-  }
+  int Control(unsigned long request, void* argument) override { return ioctl(fd_, request, argument) == 0 ? 0 : errno; }
 
  private:
   int fd_;

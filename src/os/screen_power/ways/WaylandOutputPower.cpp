@@ -53,11 +53,17 @@ struct OutputPower {
   int mode = -1;  // none reported yet
   bool failed = false;
 };
-void ReportMode(void* data, zwlr_output_power_v1*, uint32_t mode) { static_cast<OutputPower*>(data)->mode = int(mode); }
-void ReportFailed(void* data, zwlr_output_power_v1*) { static_cast<OutputPower*>(data)->failed = true; }
+void ReportMode(void* data, zwlr_output_power_v1*, uint32_t mode) {
+  static_cast<OutputPower*>(data)->mode = int(mode);
+}
+void ReportFailed(void* data, zwlr_output_power_v1*) {
+  static_cast<OutputPower*>(data)->failed = true;
+}
 const zwlr_output_power_v1_listener kPowerListener{ReportMode, ReportFailed};
 
-void Done(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+void Done(void* data, wl_callback*, uint32_t) {
+  *static_cast<bool*>(data) = true;
+}
 const wl_callback_listener kDoneListener{Done};
 
 using Clock = std::chrono::steady_clock;
@@ -91,7 +97,8 @@ bool Roundtrip(wl_display* display) {
   const Callback sync(wl_display_sync(display));
   if (!sync) return false;
   wl_callback_add_listener(sync.get(), &kDoneListener, &synced);
-  return DispatchUntil(display, [&synced] { return synced; }, std::chrono::seconds(3));
+  return DispatchUntil(
+      display, [&synced] { return synced; }, std::chrono::seconds(3));
 }
 
 }  // namespace
@@ -128,7 +135,8 @@ PowerStep WaylandOutputs(ScreenState wanted) {
   DispatchUntil(display.get(), settled, std::chrono::seconds(2));
   const bool all = std::none_of(powers.begin(), powers.end(),
                                 [mode](const auto& power) { return power->failed || power->mode != int(mode); });
-  return all ? PowerStep{PowerStep::Result::Done, way} : PowerStep{PowerStep::Result::Failed, way + " (an output did not follow)"};
+  return all ? PowerStep{PowerStep::Result::Done, way}
+             : PowerStep{PowerStep::Result::Failed, way + " (an output did not follow)"};
 }
 
 }  // namespace screen_power

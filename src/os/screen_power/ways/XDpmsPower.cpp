@@ -1,10 +1,10 @@
 // The X server's DPMS, through xset (x11-xserver-utils, which the X kiosk needs anyway).
-#include "ScreenPowerPaths.h"
-
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 #include <optional>
+
+#include "ScreenPowerPaths.h"
 
 namespace {
 
@@ -30,21 +30,21 @@ namespace screen_power {
 PowerStep XDpms(ScreenState wanted) {
   const QString way = QStringLiteral("the X server's DPMS");
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
-  const bool asked = wanted == ScreenState::Off
-                         ? Xset({QStringLiteral("+dpms"), QStringLiteral("dpms"), QStringLiteral("force"),
-                                 QStringLiteral("off")})
-                               .has_value()
-                         : Xset({QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("on")}) &&
-                               Xset({QStringLiteral("-dpms")});
+  const bool asked =
+      wanted == ScreenState::Off
+          ? Xset({QStringLiteral("+dpms"), QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")})
+                .has_value()
+          : Xset({QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("on")}) &&
+                Xset({QStringLiteral("-dpms")});
   const auto state = Xset({QStringLiteral("q")});
   if (state && !state->contains(QStringLiteral("DPMS is "))) return {};
   // Off: the monitor said to be off; on: DPMS switched off, as the kiosk runs the screen.
   const bool reached = state && state->contains(wanted == ScreenState::Off ? QStringLiteral("Monitor is Off")
-                                                                            : QStringLiteral("DPMS is Disabled"));
+                                                                           : QStringLiteral("DPMS is Disabled"));
   if (asked && reached) return {PowerStep::Result::Done, way.toStdString()};
-  return {PowerStep::Result::Failed, (way + (state ? QStringLiteral(" (the monitor did not follow)")
-                                                   : QStringLiteral(" (xset failed)")))
-                                         .toStdString()};
+  return {PowerStep::Result::Failed,
+          (way + (state ? QStringLiteral(" (the monitor did not follow)") : QStringLiteral(" (xset failed)")))
+              .toStdString()};
 }
 
 }  // namespace screen_power
