@@ -85,8 +85,8 @@ TfrmSenha::TfrmSenha()
   const QColor color = TakeLook(look);
   TakeCue(ReadCueSettings(settings), color);
   SetOnScreenChange([this, picture = look.Picture](QScreen* screen) { FollowScreen(screen, picture); });
-  Hours =
-      ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); }, [this] { ShopOpened(); }});
+  Hours = ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); },
+                                   [this] { ShopOpened(); }, [] { Application->TimerTicked(); }});
 }
 
 TfrmSenha::~TfrmSenha() = default;

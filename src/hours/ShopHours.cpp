@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Application.h"
 #include "ClockSync.h"
 #include "IniFile.h"
 #include "Log.h"
@@ -45,7 +44,7 @@ void ShopHours::Look() {
           "[Display] Hours: the clock is a time saved at the last shutdown and not yet set from the network: "
           "the panel stays " +
           std::string(open_ ? "open" : "closed") + " until it is");
-    if (!open_ && Application) Application->TimerTicked();
+    if (!open_ && panel_.stillRunning) panel_.stillRunning();
     next_.start(longestWait_);
     return;
   }
@@ -61,8 +60,7 @@ void ShopHours::Look() {
       panel_.close(hours_.NextOpeningText(now));
     }
   }
-  // The refreshes that would tell the watchdog are off while closed.
-  if (!open && Application) Application->TimerTicked();
+  if (!open && panel_.stillRunning) panel_.stillRunning();
 
   std::chrono::milliseconds wait = longestWait_;
   if (const auto minutes = hours_.MinutesToChange(now))

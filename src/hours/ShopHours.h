@@ -22,6 +22,9 @@ class ShopHours : public QObject {
   struct Panel {
     std::function<void(const std::string& opensAt)> close;  // "10:00", "Sat 11:00"
     std::function<void()> open;
+    // At each look while closed: no refresh then tells the service manager's watchdog that the
+    // program still runs.
+    std::function<void()> stillRunning;
   };
   // The time now, or none while the clock cannot be believed.
   using Clock = std::function<std::optional<std::time_t>()>;

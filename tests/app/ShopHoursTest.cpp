@@ -43,17 +43,24 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   SetClock clock;
   clock.Set(Monday(9, 59, 58));
   std::string error;
+  int stillRunning = 0;
   ShopHours hours(
       *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); }},
+      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); },
+       [&] { ++stillRunning; }},
       [&] { return clock.Now(); }, std::chrono::milliseconds(200));
   EXPECT_EQ(told, std::vector<std::string>{"closed until 10:00"}) << "told at once";
+  EXPECT_EQ(stillRunning, 1) << "while closed, each look tells the watchdog in the refreshes' place";
 
   QElapsedTimer waited;
   waited.start();
   ASSERT_TRUE(TestApplication::RunUntil([&] { return told.size() == 2; }, 5000));
   EXPECT_EQ(told.back(), "open");
   EXPECT_GE(waited.elapsed(), 1000) << "not before the clock reached 10:00";
+  EXPECT_GE(stillRunning, 2) << "each look until the opening";
+  const int atOpening = stillRunning;
+  TestApplication::RunFor(400);
+  EXPECT_EQ(stillRunning, atOpening) << "while open the refreshes tell the watchdog";
 
   // The network sets the clock of a board that booted with an old time.
   clock.Set(Monday(22, 30, 0));
@@ -61,6 +68,7 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   EXPECT_EQ(told.back(), "closed until 10:00");
   TestApplication::RunFor(500);
   EXPECT_EQ(told.size(), 3u) << "a change is told once";
+  EXPECT_GT(stillRunning, atOpening) << "closed again, the looks tell it again";
 }
 
 // The weekday is the clock's own: every day of the week against one day's hours (a Sunday, whose
@@ -73,11 +81,11 @@ TEST(ShopHours, TheClocksWeekdayIsTheOneThatCounts) {
     std::string error;
     std::vector<std::string> told;
     ShopHours hours(*OpeningHours::Parse(std::string(names[day]) + " 10:00-22:00", error),
-                    {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}},
+                    {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
                     [&] { return Day(14 + day, 12, 0, 0); });
     EXPECT_TRUE(told.empty()) << "open at noon on its own day, not on " << (told.empty() ? "" : told[0]);
     ShopHours dayBefore(*OpeningHours::Parse(std::string(names[(day + 1) % 7]) + " 10:00-22:00", error),
-                        {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}},
+                        {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
                         [&] { return Day(14 + day, 12, 0, 0); });
     EXPECT_EQ(told, std::vector<std::string>{"10:00"}) << "closed the day before, opening the next morning";
   }
@@ -90,7 +98,7 @@ TEST(ShopHours, OpensAtTheMinuteWhateverThePaceOfLooks) {
   clock.Set(Monday(9, 59, 57));
   std::string error;
   bool open = false;
-  ShopHours hours(*OpeningHours::Parse("10:00-22:00", error), {[](const std::string&) {}, [&] { open = true; }},
+  ShopHours hours(*OpeningHours::Parse("10:00-22:00", error), {[](const std::string&) {}, [&] { open = true; }, {}},
                   [&] { return clock.Now(); });
   QElapsedTimer waited;
   waited.start();
@@ -102,7 +110,8 @@ TEST(ShopHours, OpenNowIsNotTold) {
   TestApplication application;
   int calls = 0;
   std::string error;
-  ShopHours hours(*OpeningHours::Parse("00:00-24:00", error), {[&](const std::string&) { ++calls; }, [&] { ++calls; }});
+  ShopHours hours(*OpeningHours::Parse("00:00-24:00", error),
+                  {[&](const std::string&) { ++calls; }, [&] { ++calls; }, {}});
   TestApplication::RunFor(300);
   EXPECT_EQ(calls, 0) << "the panel starts open, as without the key";
 }
@@ -116,7 +125,9 @@ TEST(ShopHours, NothingChangesWhileTheClockCannotBeBelieved) {
   std::string error;
   ShopHours hours(
       *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); }},
+      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); },
+       [&] { told.push_back("open"); },
+       {}},
       [&]() -> std::optional<std::time_t> {
         if (!believable) return std::nullopt;
         return Monday(23, 0, 0);
@@ -145,7 +156,7 @@ TEST(ShopHours, TheTimeZoneIsTheOneOfEachLook) {
   const auto watch = [&] {
     return std::make_unique<ShopHours>(
         *OpeningHours::Parse("Mon 10:00-22:00, Tue 11:00-22:00", error),
-        ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}},
+        ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
         [=] { return mondayNoonUtc; });
   };
   auto inUtc = watch();
