@@ -7,8 +7,9 @@
 # and the panel recovers by itself when the fault ends. Esc is answered within the bound too. At
 # start-up, a hung or silent server gives the connection warning within the bound.
 #
-# This test stops the server that all tests share and changes the namespace's packet filter: it
-# must run alone, and it always undoes both, whatever happens.
+# It freezes its server and changes the packet filter: both its own (E2E_OWN_SERVER), and it always
+# undoes both, whatever happens.
+E2E_OWN_SERVER=1
 source "$(dirname "$0")/lib.sh"
 
 [ "${PAINEL_TEST_TCP:-0}" = 1 ] || e2e_skip "needs the private server on 127.0.0.1:3306 in a network namespace of the tests' own"

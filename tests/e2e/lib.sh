@@ -10,6 +10,14 @@
 # No -e: a failed check is counted and the test goes on to the next one.
 set -uo pipefail
 
+# A test that stops, freezes or counts the whole server sets E2E_OWN_SERVER=1 before it sources
+# this file, and gets a server of its own (own_server, at the end of this file). Inside
+# scripts/test's network namespace it also gets a network namespace of its own, where
+# 127.0.0.1:3306 is its own server and the packet filter is its own; so the other tests run beside it.
+if [ "${E2E_OWN_SERVER:-0}" = 1 ] && [ "${PAINEL_TEST_TCP:-0}" = 1 ] && [ -z "${E2E_OWN_NETWORK:-}" ]; then
+  exec env E2E_OWN_NETWORK=1 unshare --net bash "$0" "$@"
+fi
+
 e2e_name=$(basename "$0" .sh)
 e2e_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 e2e_passed=0
@@ -358,3 +366,21 @@ logged() { grep -qF -- "$2" "$(dirname "$1")/output.log"; }
 
 # aborted_clients: the server's count of connections that ended without a proper close.
 aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk '{ print $2 }'; }
+
+# ---------------------------------------------------------------------------------------------
+# A server of the test's own
+
+# Its data in the test's temporary folder, made afresh, stopped at exit; on TCP too in the test's
+# own network namespace.
+own_server() {
+  local args=()
+  if [ -n "${E2E_OWN_NETWORK:-}" ]; then
+    ip link set lo up || die "cannot bring up loopback in the test's network namespace"
+    args=(--tcp)
+  fi
+  export PAINEL_MARIADB_DIR=$e2e_tmp/mariadb
+  export MYSQL_UNIX_PORT=$PAINEL_MARIADB_DIR/mysqld.sock
+  "$PAINEL_MARIADB_SCRIPT" start "$PAINEL_MARIADB_DIR" "${args[@]}" >/dev/null || die "no server of its own"
+  at_exit "$PAINEL_MARIADB_SCRIPT" stop "$PAINEL_MARIADB_DIR"
+}
+[ "${E2E_OWN_SERVER:-0}" != 1 ] || own_server

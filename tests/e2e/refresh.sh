@@ -4,8 +4,8 @@
 # only one while the cells keep what they showed; when the server is back the panel reconnects by
 # itself, the box closes by itself and the cells show the table again. Esc ends it with exit code 0.
 #
-# This test stops the server that all tests share: it must run alone, and it always starts the
-# server again, whatever happens.
+# It stops its server, one of its own (E2E_OWN_SERVER), and always starts it again, whatever happens.
+E2E_OWN_SERVER=1
 source "$(dirname "$0")/lib.sh"
 
 db=E2E_refresh

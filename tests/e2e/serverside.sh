@@ -5,7 +5,9 @@
 # new one, no aborted connection, nothing in the server's error log, the log and the status line
 # say that the table is locked, and the panel recovers when the lock goes. A statement that would
 # run 30 s is ended by the server itself before the panel gives up on it, and never runs twice at
-# once.
+# once. The connections and aborted clients it counts are the whole server's: on a server of its
+# own (E2E_OWN_SERVER).
+E2E_OWN_SERVER=1
 source "$(dirname "$0")/lib.sh"
 
 user=e2e_serverside

@@ -3,7 +3,9 @@
 # panel window; after Enter the program ends by itself with exit code 0, without a refresh (which
 # would fail and raise a report box titled "painel"). Under the kiosk's service (PAINEL_UNATTENDED=1)
 # nobody would answer that warning: the panel comes up instead and shows the orders as soon as the
-# database can be reached; but with settings it cannot read it never logs in at all.
+# database can be reached; but with settings it cannot read it never logs in at all. The logins it
+# counts are the whole server's: on a server of its own (E2E_OWN_SERVER).
+E2E_OWN_SERVER=1
 source "$(dirname "$0")/lib.sh"
 
 start_x 1024x768
