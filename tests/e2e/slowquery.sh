@@ -5,8 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 db=E2E_slowquery
-# Three rows that take 0.7 s each to read: one query takes about two seconds.
-make_slow_db "$db" 0.7
+# Three rows that take 1.5 s each to read: one query takes about four and a half seconds, long
+# enough for the key to land in it on a loaded machine.
+make_slow_db "$db" 1.5
 sql -e "INSERT INTO $db.PEDIDOS_REAIS (PEDIDO, DATA_HORA, STATUS) VALUES
     ('1', NOW() - INTERVAL 3 MINUTE, 'TELA'), ('22', NOW() - INTERVAL 2 MINUTE, 'TELA'),
     ('333', NOW() - INTERVAL 1 MINUTE, 'TELA');" || die "cannot fill $db"
@@ -18,10 +19,13 @@ at_exit restore_log
 sql -e "SET GLOBAL log_output = 'TABLE'; SET GLOBAL general_log = ON" || die "cannot turn the general log on"
 
 # The program's connection is the one whose default database is $db; the test's own use none.
+running_order_query() {
+  sql_value "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '$db'
+    AND COMMAND = 'Query' AND INFO LIKE '%SENHA_PEDIDO%' LIMIT 1"
+}
 thread=
 order_query_running() {
-  thread=$(sql_value "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '$db'
-    AND COMMAND = 'Query' AND INFO LIKE '%SENHA_PEDIDO%' LIMIT 1")
+  thread=$(running_order_query)
   [ -n "$thread" ]
 }
 # Thread ids start again with every server start, and the log table keeps older rows.
@@ -39,10 +43,11 @@ start_panel "$(install_panel app "$db")"
 poll 10 panel_window >/dev/null || die "no panel window within 10 s"
 panel=$(panel_window)
 
-poll 20 late_query_running || die "no second order query seen within 20 s"
+poll 30 late_query_running || die "no second order query seen within 30 s"
 sent=$(order_queries)
 key_to "$panel" Escape
-order_query_running && pass "Esc pressed while a refresh waits for its query" ||
+# The connection's thread stays the one seen before the key, for the count below.
+[ -n "$(running_order_query)" ] && pass "Esc pressed while a refresh waits for its query" ||
   fail "the query had already returned when Esc was pressed; the test could not catch a running one"
 
 wait_exit "$PANEL_PID" 15 || die "the program still runs 15 s after Esc"

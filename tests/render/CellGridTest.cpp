@@ -6,6 +6,7 @@
 #include "DisplaySetting.h"
 #include "NewOrderCue.h"
 #include "PaintSpy.h"
+#include "PanelWithoutData.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
@@ -18,7 +19,7 @@ const char* const LongNumber = "ABCDEFGHIJKLMNO";
 
 struct Panel {
   Panel(QSize screen, const std::string& settings) : setting(settings), application(screen) {
-    form = std::make_unique<TfrmSenha>();
+    form = std::make_unique<PanelWithoutData>();
     form->DoCreate();
   }
   std::vector<TLabel*> Numbers() const {

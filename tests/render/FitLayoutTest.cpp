@@ -8,6 +8,7 @@
 
 #include "Files.h"
 #include "PaintSpy.h"
+#include "PanelWithoutData.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "dmDados.h"
@@ -52,7 +53,7 @@ int Count(const QImage& image, QRect area, const std::function<bool(QRgb)>& matc
 
 struct Panel {
   explicit Panel(QSize screen, const std::string& number = "") : application(screen) {
-    form = std::make_unique<TfrmSenha>();
+    form = std::make_unique<PanelWithoutData>();
     form->DoCreate();
     if (!number.empty()) form->Label5.SetCaption(number);
   }
@@ -270,7 +271,7 @@ TEST(PanelOnTwoScreens, CoversThePrimaryScreenInBothLayouts) {
     if (fitted) fit = std::make_unique<FitSetting>();
     TestApplication application({primary, other});
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), primary);
-    TfrmSenha form;
+    PanelWithoutData form;
     form.DoCreate();
     form.show();
     EXPECT_EQ(form.geometry(), primary);
@@ -294,7 +295,6 @@ TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
   const FitSetting fit;
   Panel panel({1920, 1080}, "1017");
   TfrmSenha& form = *panel.form;
-  form.Timer2.SetEnabled(false);  // no data module here to refresh from
   form.show();
   const struct {
     const char* name;
@@ -331,7 +331,6 @@ TEST(FitLayoutScreens, APanelIsLaidOutAgainForItsScreenAtEachChange) {
 TEST(DesignLayoutScreens, ThePanelFillsItsScreenAtEachChange) {
   Panel panel({1920, 1080}, "1017");
   TfrmSenha& form = *panel.form;
-  form.Timer2.SetEnabled(false);  // no data module here to refresh from
   form.show();
   for (const QRect screen : {QRect(0, 0, 1280, 1024), QRect(0, 0, 3840, 2160)}) {
     TestApplication::ChangeScreens({screen});

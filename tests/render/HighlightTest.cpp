@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CellHighlight.h"
+#include "PanelWithoutData.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
@@ -22,15 +23,13 @@ class Highlight : public testing::Test {
  protected:
   Highlight() {
     form_.DoCreate();
-    // No data module here to refresh from; under emulation a test outlasts the 3.5 s interval.
-    form_.Timer2.SetEnabled(false);
     form_.Label5.SetCaption("1");
     form_.Label6.SetCaption("42");
   }
   QImage Grab() { return form_.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
   TestApplication application_;
-  TfrmSenha form_;
+  PanelWithoutData form_;
   CellHighlight highlight_{
       {&form_.Label5, &form_.Label6, &form_.Label7, &form_.Label8}, FormColor, std::chrono::seconds(2)};
 };

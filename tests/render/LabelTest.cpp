@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPaintEvent>
 
+#include "PanelWithoutData.h"
 #include "Pixels.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
@@ -39,7 +40,7 @@ class LabelText : public testing::Test {
   }
 
   TestApplication application_;
-  TfrmSenha form_;
+  PanelWithoutData form_;
   const QRect cell_ = form_.Label6.BoundsRect();
 };
 
@@ -151,7 +152,7 @@ TEST_F(LabelText, OnlyAChangedLabelIsRepainted) {
 // Qt version draws the text on these rows.
 TEST(LabelRows, EachCellsTextLiesOnTheRowsItsFontFileGives) {
   TestApplication application;
-  TfrmSenha form;
+  PanelWithoutData form;
   form.DoCreate();
   std::vector<TLabel*> labels{&form.Label1, &form.Label5, &form.Label6, &form.Label7, &form.Label8};
   for (TLabel* label : labels) label->SetCaption("");

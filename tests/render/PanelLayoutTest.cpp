@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 
 #include "DialogWatcher.h"
+#include "PanelWithoutData.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
 
@@ -23,7 +24,7 @@ struct Layout {
 // The panel built and fitted as start-up does, and drawn as it would be on that screen.
 struct FittedPanel {
   explicit FittedPanel(QSize screen) : application(screen) {
-    form = std::make_unique<TfrmSenha>();
+    form = std::make_unique<PanelWithoutData>();
     form->DoCreate();
     picture = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
@@ -135,7 +136,7 @@ TEST(PanelWindow, IsFramelessTitledAndShownAtTheOriginOfThePrimaryScreen) {
 
 TEST(PanelWindow, EscClosesItAndTheCloseClearsTheReferenceButLeavesItOnScreen) {
   TestApplication application;
-  TfrmSenha form;
+  PanelWithoutData form;
   frmSenha = &form;
   form.show();
   QTest::keyClick(&form, Qt::Key_A);
@@ -147,7 +148,7 @@ TEST(PanelWindow, EscClosesItAndTheCloseClearsTheReferenceButLeavesItOnScreen) {
 
 TEST(PanelWindow, TheLayoutRulesFollowALaterChangeOfTheClientSize) {
   TestApplication application({1024, 768});
-  TfrmSenha form;
+  PanelWithoutData form;
   form.DoCreate();
   form.show();
   form.resize(1920, 1080);  // the screen changed under the running panel

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DisplaySetting.h"
+#include "PanelWithoutData.h"
 #include "TestApplication.h"
 #include "prjTarvola.h"
 
@@ -14,7 +15,7 @@ namespace {
 QImage PanelOn(QSize screen, const std::string& settings) {
   const DisplaySetting setting(settings);
   TestApplication application(screen);
-  TfrmSenha form;
+  PanelWithoutData form;
   form.DoCreate();
   form.Label5.SetCaption("1017");
   form.Label8.SetCaption("9");

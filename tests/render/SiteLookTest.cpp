@@ -17,6 +17,7 @@
 #include "DisplaySetting.h"
 #include "Files.h"
 #include "JpegStructure.h"
+#include "PanelWithoutData.h"
 #include "SitePicture.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
@@ -26,7 +27,7 @@ namespace {
 
 struct Panel {
   explicit Panel(QSize screen) : application(screen) {
-    form = std::make_unique<TfrmSenha>();
+    form = std::make_unique<PanelWithoutData>();
     form->DoCreate();
     // The site's picture is decoded on a worker thread and taken on the UI thread.
     QThreadPool::globalInstance()->waitForDone();
@@ -180,7 +181,7 @@ TEST(SiteLook, AfterTheDecodeNoThreadOfQtsPoolStaysAtIdlePriority) {
   const DisplaySetting setting("Picture=" + path.string() + "\r\n");
   // Not the fixture's wait for the pool, which ends the pool's threads.
   TestApplication application({1024, 768});
-  TfrmSenha form;
+  PanelWithoutData form;
   form.DoCreate();
   QThreadPool* pool = QThreadPool::globalInstance();
   for (int i = 0; i < 1000 && pool->activeThreadCount() > 0; ++i) QThread::msleep(10);
