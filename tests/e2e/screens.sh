@@ -71,7 +71,8 @@ x_follow() {
   x_mode "$1" || { fail "xrandr cannot set $1"; return; }
   poll 15 eval '[ "$(geometry "$panel")" = "$size+0+0" ]'
   took=$(($(now_ms) - start))
-  if poll 15 x_fills "$1" "$2"; then
+  # A 4K screenshot takes seconds on a loaded machine; the time that counts is the one above.
+  if poll 30 x_fills "$1" "$2"; then
     followed "the screen at $1: the fitted panel fills it" "$took"
   else
     fail "the screen at $1: the panel is $(geometry "$panel"), cells $CELLS"
