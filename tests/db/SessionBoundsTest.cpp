@@ -76,6 +76,17 @@ class SessionOnTheServer : public testing::Test {
     return testserver::Column(
         "SELECT INFO FROM information_schema.PROCESSLIST WHERE USER = 'limitado' AND COMMAND = 'Query'");
   }
+  // Whether none of them runs within `bound`: the server answers the client an instant before it
+  // shows the thread idle, longer on a loaded machine. A statement left running would run on for
+  // its 30 s.
+  static bool NoneRunningWithin(std::chrono::milliseconds bound) {
+    const auto end = Clock::now() + bound;
+    while (!Running().empty()) {
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
   // Runs `statement`, expecting the server's error `code`; how long it took, in seconds.
   double FailsWith(const std::string& statement, unsigned code) {
     const auto start = Clock::now();
@@ -108,7 +119,7 @@ TEST_F(SessionOnTheServer, ALockedTableEndsTheStatementWithTheServersMessageAndT
     EXPECT_GE(took, TZConnection::LockWaitSeconds - 0.5);
     EXPECT_LT(took, TZConnection::ReadWriteTimeoutSeconds) << "before the client gives up";
     EXPECT_TRUE(connection_.Connected());
-    EXPECT_TRUE(Running().empty()) << "nothing of it waits on";
+    EXPECT_TRUE(NoneRunningWithin(std::chrono::seconds(2))) << "nothing of it waits on";
   }
   EXPECT_EQ(Value("SELECT COUNT(*) FROM SENHA_PEDIDO"), "1") << "the lock is gone: the same connection reads";
   EXPECT_EQ(Value("SELECT CONNECTION_ID()"), thread) << "no reconnect";
@@ -119,7 +130,7 @@ TEST_F(SessionOnTheServer, AStatementThatRunsTooLongIsEndedByTheServerBeforeTheC
   EXPECT_GE(took, TZConnection::StatementSeconds - 0.5);
   EXPECT_LT(took, TZConnection::ReadWriteTimeoutSeconds);
   EXPECT_TRUE(connection_.Connected());
-  EXPECT_TRUE(Running().empty());
+  EXPECT_TRUE(NoneRunningWithin(std::chrono::seconds(2)));
 }
 
 // The night of a shop with opening hours: the connection idles longer than the server keeps it.
