@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,22 @@ class PacedPipe {
     const std::lock_guard lock(mutex_);
     return sounds_;
   }
+  // Waits (at most 5 s) until the reader has taken every sound that reached the pipe: on a loaded
+  // machine its thread may run a moment after the player closed the device.
+  void Settle() {
+    std::size_t before = ~std::size_t{0};
+    for (int i = 0; i < 50; ++i) {
+      const std::size_t heard = heard_;
+      std::size_t ended = 0;
+      for (const std::size_t sound : Sounds()) ended += sound;
+      const int fd = reading_;
+      int waiting = 0;
+      if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) != 0) waiting = 0;
+      if (heard == ended && heard == before && waiting == 0) return;
+      before = heard;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   // Every byte read so far, the sound still coming included.
   std::size_t Heard() const { return heard_; }
 
@@ -102,14 +119,16 @@ class PacedPipe {
     while (!done_) {
       const int fd = ::open(File().c_str(), O_RDONLY);
       if (fd < 0) return;
+      reading_ = fd;
       std::size_t sound = 0;
       for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
         sound += static_cast<std::size_t>(n);
         heard_ += static_cast<std::size_t>(n);
         if (bytesPerStep_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      ::close(fd);
       const std::lock_guard lock(mutex_);
+      reading_ = -1;
+      ::close(fd);
       if (sound > 0) sounds_.push_back(sound);
     }
   }
@@ -117,6 +136,7 @@ class PacedPipe {
   std::size_t bytesPerStep_;
   std::atomic<bool> done_{false};
   std::atomic<std::size_t> heard_{0};
+  std::atomic<int> reading_{-1};  // the pipe while a sound is being read
   std::mutex mutex_;
   std::vector<std::size_t> sounds_;
   std::thread reader_;

@@ -30,8 +30,9 @@ std::size_t CallLength(const std::string& number) {
 class CallsHeard {
  public:
   explicit CallsHeard(bool pace = false) : pipe_(pace ? 1764 : 0) {}
-  // The samples of each call heard so far.
+  // The samples of each call heard so far, every one that reached the device taken.
   std::vector<std::size_t> Lengths() {
+    pipe_.Settle();
     std::vector<std::size_t> lengths = pipe_.Sounds();
     for (auto& bytes : lengths) bytes /= 2;
     return lengths;
