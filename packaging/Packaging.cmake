@@ -10,6 +10,9 @@
 #   <prefix>/share/xsessions/    painel.desktop, the panel as a display manager's session
 #   /usr/lib/systemd/system/     the units (component "system": in the package, or on request)
 #   /usr/lib/udev/rules.d/       the HDMI-CEC devices for the group video (component "system")
+#   /usr/lib/tmpfiles.d/         painel.conf: the health file's folder /run/painel-health (component "system")
+#   /var/lib/prometheus/node-exporter/painel.prom
+#                                a link to the health file, for Debian's node exporter (component "system")
 # The package's prefix is /usr and its sysconfdir /etc; `cmake --install` defaults to /usr/local.
 
 set(PAINEL_PROGRAM_DIR lib/painel)
@@ -51,13 +54,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/painel/docs 
 
 # The units' growing delay between restarts needs systemd 254 (Debian 13); older ones would warn
 # of unknown keys, so there the lines are left commented out and the delay is fixed at the longest.
-# A package is built for the release of its build root, which need not run systemd: the release
-# says which systemd the package will meet.
-file(STRINGS /etc/os-release os_version_id REGEX "^VERSION_ID=")
-set(PAINEL_DEBIAN_RELEASE 0)
-if(os_version_id MATCHES "^VERSION_ID=\"?([0-9]+)")
-  set(PAINEL_DEBIAN_RELEASE ${CMAKE_MATCH_1})
-endif()
+# A package is built for the release of its build root (cmake/PackageRelease.cmake), which need not
+# run systemd: the release says which systemd the package will meet.
 set(PAINEL_SYSTEMD_254 "#")
 set(PAINEL_RESTART_SEC 6)
 if(PAINEL_DEBIAN_RELEASE GREATER_EQUAL 13)
@@ -86,6 +84,16 @@ install(CODE "${painel_install_code}
       systemd/painel-xorg.service.in /usr/lib/systemd/system
       udev/70-painel-cec.rules /usr/lib/udev/rules.d)
   include(\"${CMAKE_CURRENT_LIST_DIR}/InstallKioskFiles.cmake\")" COMPONENT system EXCLUDE_FROM_ALL)
+# The health file: its folder, made at boot, and a link to it where Debian's node exporter reads
+# text files of metrics (a dangling link until the panel first writes, which the exporter reports).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/painel.tmpfiles DESTINATION /usr/lib/tmpfiles.d RENAME painel.conf
+        COMPONENT system EXCLUDE_FROM_ALL)
+install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}/var/lib/prometheus/node-exporter\")
+  file(CREATE_LINK /run/painel-health/painel.prom \"\$ENV{DESTDIR}/var/lib/prometheus/node-exporter/painel.prom\" SYMBOLIC)"
+  COMPONENT system EXCLUDE_FROM_ALL)
+# Alerts for a chain's Prometheus server, an example to copy.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/prometheus/painel-alerts.yml DESTINATION share/doc/painel/examples
+        COMPONENT painel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME painel)
@@ -107,13 +115,7 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL painel system)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME painel)
-# A package per Debian release, built on it: dpkg-shlibdeps names that release's libraries (Debian
-# 13 renamed several for its 64-bit time), and a board upgraded from 12 to 13 takes ~deb13u1 as an
-# upgrade of ~deb12u1.
-set(CPACK_DEBIAN_PACKAGE_RELEASE 3)
-if(PAINEL_DEBIAN_RELEASE)
-  string(APPEND CPACK_DEBIAN_PACKAGE_RELEASE "~deb${PAINEL_DEBIAN_RELEASE}u1")
-endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${PAINEL_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

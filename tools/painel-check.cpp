@@ -4,6 +4,7 @@
 // would be slow. It only reads, from the file and from the database.
 //
 //   painel-check [SETTINGS_FILE]
+//   painel-check --screenshot FILE [--socket SOCKET]   the frame the running panel shows, as a PNG
 //
 // Run as root on a machine with the service's user, it checks as that user, as the service runs
 // the panel: a server that knows its clients by their Unix user, and the rights on the files, then
@@ -26,8 +27,10 @@
 #include "ConnectionSettings.h"
 #include "OrderDatabase.h"
 #include "ProgramFile.h"
+#include "ScreenshotAsk.h"
 #include "SettingsFileAccess.h"
 #include "SettingsFileLint.h"
+#include "SiteSettings.h"
 #include "TlsSettings.h"
 
 namespace {
@@ -204,6 +207,24 @@ void ShowRights(OrderDatabase& dados) {
   }
 }
 
+// The optional settings as the panel applies them, each with the file it comes from: the settings
+// file or one of its drop-ins.
+void ShowOptionalSettings(const SiteSettings& site) {
+  for (const std::string& dropIn : site.DropIns()) {
+    Item("drop-in", dropIn);
+    for (const auto& finding : DropInFindings(dropIn)) Warning(finding);
+  }
+  for (const auto& unreadable : site.UnreadableDropIns()) {
+    Item("drop-in", unreadable.path);
+    Warning("cannot be read (" + unreadable.why + "), so its settings do not apply");
+  }
+  for (const auto& setting : site.Settings()) {
+    if (IsConnectionSection(setting.section)) continue;
+    Item("optional",
+         "[" + setting.section + "] " + setting.key + "=" + setting.value + "  (from " + setting.origin + ")");
+  }
+}
+
 int Check(const std::string& path) {
   // The settings file, for this user and for the service's.
   struct stat info {};
@@ -238,6 +259,7 @@ int Check(const std::string& path) {
   Item("settings file", path);
   if (service) std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
   for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
+  ShowOptionalSettings(SiteSettings(path));
 
   OrderDatabase dados;
   ConnectionSettings settings;
@@ -308,8 +330,30 @@ int Check(const std::string& path) {
 
 constexpr const char* Usage =
     "usage: painel-check [SETTINGS_FILE]\n"
+    "       painel-check --screenshot FILE [--socket SOCKET]\n"
     "Tells whether painel would work with these settings (by default the panel's own), and what to\n"
-    "mend. Exit code: 0 it would work, 1 it would not, 2 no readable settings file, 3 no verdict.\n";
+    "mend. Exit code: 0 it would work, 1 it would not, 2 no readable settings file, 3 no verdict.\n"
+    "With --screenshot, writes the frame that the running panel shows as a PNG file (as root; by\n"
+    "default from the service's panel). Exit code: 0 written, 1 not.\n";
+
+// How long the panel may take to answer: the frame of a 4K screen made into a PNG, on a loaded board.
+constexpr int ScreenshotBoundMs = 10000;
+
+int Screenshot(int argc, char* argv[]) {
+  const bool socketGiven = argc == 5 && std::string(argv[3]) == "--socket";
+  if (argc != 3 && !socketGiven) {
+    std::cerr << Usage;
+    return NoSettings;
+  }
+  const std::string socket = socketGiven ? argv[4] : ServiceScreenshotSocket;
+  const std::string file = argv[2];
+  if (const std::string problem = AskForScreenshot(socket, file, ScreenshotBoundMs); !problem.empty()) {
+    std::cout << "painel-check: " << problem << '\n';
+    return Fails;
+  }
+  std::cout << "the panel's frame is in " << file << '\n';
+  return Works;
+}
 
 int main(int argc, char* argv[]) {
   const std::string first = argc > 1 ? argv[1] : "";
@@ -321,6 +365,7 @@ int main(int argc, char* argv[]) {
     std::cout << "painel-check " << PAINEL_VERSION << '\n';
     return Works;
   }
+  if (first == "--screenshot") return Screenshot(argc, argv);
   if (argc > 2 || first.starts_with('-')) {
     std::cerr << Usage;
     return NoSettings;

@@ -6,16 +6,20 @@
 #include "Application.h"
 #include "CellGrid.h"
 #include "CueSettings.h"
-#include "IniFile.h"
+#include "HealthSettings.h"
 #include "LookSettings.h"
 #include "MoreOrders.h"
 #include "NewOrderCue.h"
 #include "OrderQuery.h"
+#include "PanelHealth.h"
 #include "RushSettings.h"
 #include "ScreenPower.h"
+#include "ScreenshotServer.h"
 #include "ShopHours.h"
 #include "SitePicture.h"
 #include "SitePictureDecoder.h"
+#include "SiteSettings.h"
+#include "UpdateAtClosing.h"
 #include "dmDados.h"
 
 TfrmSenha* frmSenha = nullptr;
@@ -76,20 +80,23 @@ TfrmSenha::TfrmSenha()
   // What the site chooses beyond the design, each room reading its own keys, in this order: the
   // turn and the fit first, as every later step lays out within them; the grid, which makes the
   // cells that the colour, the cue and the refresh take; the colour and the picture, decoded for
-  // the grid's shape; the cue; the following of the screen; the hours last, as they may close the
-  // panel at once.
-  const TIniFile settings(SettingsPath());
+  // the grid's shape; the cue; the following of the screen; the health file, which hears of every
+  // change from here on; the hours last, as they may close the panel at once.
+  const SiteSettings settings(SettingsPath());
   const LookSettings look = ReadLookSettings(settings);
   TakeShape(look);
   TakeRushSettings(ReadRushSettings(settings, look.Layout == PanelLayout::Fit), look.Picture);
   const QColor color = TakeLook(look);
   TakeCue(ReadCueSettings(settings), color);
   SetOnScreenChange([this, picture = look.Picture](QScreen* screen) { FollowScreen(screen, picture); });
-  Hours = ReadShopHours(settings, {[this](const std::string& opensAt) { ShopClosed(opensAt); },
-                                   [this] { ShopOpened(); }, [] { Application->TimerTicked(); }});
+  TakeHealth(ReadHealthSettings(settings), look);
+  TakeHours(settings);
 }
 
-TfrmSenha::~TfrmSenha() = default;
+TfrmSenha::~TfrmSenha() {
+  // The log outlives the form: the data module is released after it.
+  log_.SetOnStateChange(nullptr);
+}
 
 OperatorLog& TfrmSenha::LinkLog() {
   if (Dados) return Dados->Watch.Log();
@@ -139,6 +146,28 @@ void TfrmSenha::TakeCue(const NewOrderCue::Settings& cue, QColor formColor) {
   if (cue.On()) Cue = std::make_unique<NewOrderCue>(NumberCells(), NoOrder, formColor, cue);
 }
 
+void TfrmSenha::TakeHealth(const HealthSettings& health, const LookSettings& look) {
+  if (!health.ScreenshotSocket.empty())
+    Screenshots = std::make_unique<ScreenshotServer>(health.ScreenshotSocket, [this] { return grab().toImage(); });
+  if (health.File.empty()) return;
+  Health = std::make_unique<PanelHealth>(
+      health.File,
+      RunningPanel(look.Layout == PanelLayout::Fit ? "fit" : "design", static_cast<int>(NumberCells().size())),
+      PanelHealth::Panel{[this] { return CurrentFrame(); }}, log_.State());
+  log_.SetOnStateChange([health = Health.get()](const PanelState& state) { health->StateChanged(state); });
+}
+
+void TfrmSenha::TakeHours(const SiteSettings& settings) {
+  // Before the hours, which may close the panel at once: the panel starts open. Without hours
+  // there is no closing to wait for.
+  UpdateWaits = UpdateAtClosingUnderTheService();
+  Hours = ReadShopHours(settings, {[this](const std::string& opensAt, std::optional<std::time_t> opensAtTime) {
+                                     ShopClosed(opensAt, opensAtTime);
+                                   },
+                                   [this] { ShopOpened(); }, [] { Application->TimerTicked(); }});
+  if (!Hours) UpdateWaits.reset();
+}
+
 void TfrmSenha::LayOutGrid(GridPicture picture) {
   const QSize composition = Grid->LayOut(ScreenSize());
   // The site's picture is decoded again for the new shape; until then it is stretched to it.
@@ -179,14 +208,18 @@ void TfrmSenha::FollowScreen(QScreen* screen, const std::string& sitePicture) {
   log_.ScreenFilled(screen->size().width(), screen->size().height());
 }
 
-void TfrmSenha::ShopClosed(const std::string& opensAt) {
+void TfrmSenha::ShopClosed(const std::string& opensAt, std::optional<std::time_t> opensAtTime) {
   Timer2.SetEnabled(false);
   SetDark(true);
   const ScreenPowerReport power = PowerScreenDown();
-  log_.Closed(opensAt, power.done, power.failed);
+  std::optional<OperatorLog::Clock::time_point> opens;
+  if (opensAtTime) opens = OperatorLog::Clock::from_time_t(*opensAtTime);
+  log_.Closed(opensAt, power.done, power.failed, opens);
+  if (UpdateWaits && UpdateWaits->Closed()) Application->Terminate();
 }
 
 void TfrmSenha::ShopOpened() {
+  if (UpdateWaits) UpdateWaits->Opened();
   const ScreenPowerReport power = PowerScreenUp();
   SetDark(false);
   log_.Opened(power.done, power.failed);

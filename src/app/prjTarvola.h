@@ -2,7 +2,9 @@
 // primary screen, refreshed by its timer.
 #pragma once
 
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,16 @@
 #include "Timer.h"
 
 class CellGrid;
+struct HealthSettings;
 struct LookSettings;
 class OperatorLog;
+class PanelHealth;
 class QScreen;
+class ScreenshotServer;
 struct RushSettings;
 class ShopHours;
+class SiteSettings;
+class UpdateAtClosing;
 class SitePictureDecoder;
 
 class TfrmSenha : public TForm {
@@ -42,12 +49,18 @@ class TfrmSenha : public TForm {
   std::unique_ptr<NewOrderCue> Cue;
   // [Display] Hours: made only when the key is given.
   std::unique_ptr<ShopHours> Hours;
+  // [Display] Hours under the package's units: a new version waits for the closing.
+  std::unique_ptr<UpdateAtClosing> UpdateWaits;
   // [Display] Picture: made only when the key is given.
   std::unique_ptr<SitePictureDecoder> SitePictureDecode;
   // [Display] More: how many more orders wait than the cells show; made only when it is on.
   std::unique_ptr<TLabel> MoreOrders;
   // [Display] Cells beyond four: the cells beyond Label5 to Label8, and the panel laid out as their grid.
   std::unique_ptr<CellGrid> Grid;
+  // [Health] File, or the package's unit: made only when there is a file to write.
+  std::unique_ptr<PanelHealth> Health;
+  // [Health] Screenshot, or the package's unit: made only when there is a socket to listen at.
+  std::unique_ptr<ScreenshotServer> Screenshots;
 
   void FormKeyPress(TForm* Sender, char& Key) override;
   void FormClose(TForm* Sender, TCloseAction& Action) override;
@@ -81,10 +94,15 @@ class TfrmSenha : public TForm {
   std::vector<TLabel*> NumberCells();
   // How many rows a refresh reads: the cells, and with [Display] More those it counts beyond them.
   int RowsRead();
+  // [Health]: the log's state and the frame on the screen, written for a monitor; the frame, for
+  // root to ask for.
+  void TakeHealth(const HealthSettings& health, const LookSettings& look);
   // The screen changed: the panel is laid out again as at start, for the screen now there.
   void FollowScreen(QScreen* screen, const std::string& sitePicture);
   // [Display] Hours: outside them the screen off and no refresh; at the opening time a refresh at once.
-  void ShopClosed(const std::string& opensAt);
+  // A new version installed while open ends the panel at the closing, for its service to start.
+  void TakeHours(const SiteSettings& settings);
+  void ShopClosed(const std::string& opensAt, std::optional<std::time_t> opensAtTime);
   void ShopOpened();
 };
 

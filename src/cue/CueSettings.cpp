@@ -1,11 +1,11 @@
 #include "CueSettings.h"
 
-#include "IniFile.h"
 #include "Log.h"
 #include "OptionalKeys.h"
 #include "SameText.h"
+#include "SiteSettings.h"
 
-NewOrderCue::Settings ReadCueSettings(const TIniFile& ini) {
+NewOrderCue::Settings ReadCueSettings(const SiteSettings& ini) {
   NewOrderCue::Settings settings;
 
   const std::string highlight = ini.ReadString("Display", "Highlight", "");

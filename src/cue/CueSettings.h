@@ -6,6 +6,6 @@
 
 #include "NewOrderCue.h"
 
-class TIniFile;
+class SiteSettings;
 
-NewOrderCue::Settings ReadCueSettings(const TIniFile& ini);
+NewOrderCue::Settings ReadCueSettings(const SiteSettings& ini);

@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include "IniFile.h"
 #include "Log.h"
 #include "OptionalKeys.h"
+#include "SiteSettings.h"
 
-RushSettings ReadRushSettings(const TIniFile& ini, bool fitted) {
+RushSettings ReadRushSettings(const SiteSettings& ini, bool fitted) {
   RushSettings settings;
 
   const std::string cells = ini.ReadString("Display", "Cells", "");

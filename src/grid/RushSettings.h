@@ -3,7 +3,7 @@
 // value it cannot understand is named in the log and does the same.
 #pragma once
 
-class TIniFile;
+class SiteSettings;
 
 struct RushSettings {
   int Cells = 4;      // 4, or in the fit layout 6, 8, 9, 12 or 16
@@ -13,4 +13,4 @@ struct RushSettings {
 };
 
 // More than four cells only in the fit layout (`fitted`): the design's places hold four.
-RushSettings ReadRushSettings(const TIniFile& ini, bool fitted);
+RushSettings ReadRushSettings(const SiteSettings& ini, bool fitted);

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "ClockSync.h"
-#include "IniFile.h"
 #include "Log.h"
+#include "SiteSettings.h"
 
 namespace {
 
@@ -52,23 +52,25 @@ void ShopHours::Look() {
   int second = 0;
   const OpeningHours::Moment now = LocalMoment(*time, second);
   const bool open = hours_.OpenAt(now);
+  const std::optional<int> minutes = hours_.MinutesToChange(now);
   if (open != open_) {
     open_ = open;
     if (open) {
       panel_.open();
     } else {
-      panel_.close(hours_.NextOpeningText(now));
+      std::optional<std::time_t> opensAt;
+      if (minutes) opensAt = *time + *minutes * 60 - second;
+      panel_.close(hours_.NextOpeningText(now), opensAt);
     }
   }
   if (!open && panel_.stillRunning) panel_.stillRunning();
 
   std::chrono::milliseconds wait = longestWait_;
-  if (const auto minutes = hours_.MinutesToChange(now))
-    wait = std::min(wait, std::chrono::milliseconds((*minutes * 60 - second) * 1000LL));
+  if (minutes) wait = std::min(wait, std::chrono::milliseconds((*minutes * 60 - second) * 1000LL));
   next_.start(std::max(wait, std::chrono::milliseconds(100)));
 }
 
-std::unique_ptr<ShopHours> ReadShopHours(const TIniFile& ini, ShopHours::Panel panel) {
+std::unique_ptr<ShopHours> ReadShopHours(const SiteSettings& ini, ShopHours::Panel panel) {
   const std::string text = ini.ReadString("Display", "Hours", "");
   if (text.empty()) return nullptr;
   std::string error;

@@ -20,7 +20,8 @@
 class ShopHours : public QObject {
  public:
   struct Panel {
-    std::function<void(const std::string& opensAt)> close;  // "10:00", "Sat 11:00"
+    // "10:00", "Sat 11:00", and that time; none when the hours never open again.
+    std::function<void(const std::string& opensAt, std::optional<std::time_t> opensAtTime)> close;
     std::function<void()> open;
     // At each look while closed: no refresh then tells the service manager's watchdog that the
     // program still runs.
@@ -46,8 +47,8 @@ class ShopHours : public QObject {
   bool doubtSaid_ = false;
 };
 
-class TIniFile;
+class SiteSettings;
 
 // The hours of the key [Display] Hours for `panel`; none when the key is missing (open at all
 // hours), and none, with the value named in the log, when it cannot be understood.
-std::unique_ptr<ShopHours> ReadShopHours(const TIniFile& ini, ShopHours::Panel panel);
+std::unique_ptr<ShopHours> ReadShopHours(const SiteSettings& ini, ShopHours::Panel panel);

@@ -1,10 +1,10 @@
 #include "LookSettings.h"
 
-#include "IniFile.h"
 #include "Log.h"
 #include "SameText.h"
+#include "SiteSettings.h"
 
-LookSettings ReadLookSettings(const TIniFile& ini) {
+LookSettings ReadLookSettings(const SiteSettings& ini) {
   LookSettings settings;
 
   const std::string layout = ini.ReadString("Display", "Layout", "");

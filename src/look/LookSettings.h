@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-class TIniFile;
+class SiteSettings;
 
 enum class PanelLayout {
   Design,  // the design's places for the screen's size, as described
@@ -21,4 +21,4 @@ struct LookSettings {
   std::optional<std::uint32_t> Color;  // the form's colour as 0xRRGGBB; none: the design's
 };
 
-LookSettings ReadLookSettings(const TIniFile& ini);
+LookSettings ReadLookSettings(const SiteSettings& ini);

@@ -1,10 +1,13 @@
 #include "OperatorLog.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "Log.h"
 #include "SettingsFileAccess.h"
+#include "SettingsFileLint.h"
+#include "SiteSettings.h"
 #include "SqlError.h"
 
 namespace {
@@ -73,13 +76,27 @@ void OperatorLog::Started(const std::string& settingsPath) {
   Line("starting with the settings file " + settingsPath + (error ? "" : " (a link to " + target.string() + ")"));
   if (const std::string problem = SettingsFileProblem(settingsPath); !problem.empty())
     Line("warning: " + problem + "; the settings are then read as empty");
+  DropInsRead(SiteSettings(settingsPath));
   Status("connecting");
+}
+
+void OperatorLog::DropInsRead(const SiteSettings& settings) {
+  std::string names;
+  for (const std::string& path : settings.DropIns()) names += (names.empty() ? "" : ", ") + path;
+  if (!names.empty()) Line("optional settings also from " + names + ", later files winning");
+  for (const auto& unreadable : settings.UnreadableDropIns())
+    Line("warning: the drop-in " + unreadable.path + " cannot be read (" + unreadable.why +
+         "), so its settings do not apply; the other files' do");
+  for (const std::string& path : settings.DropIns())
+    for (const std::string& finding : DropInFindings(path)) Line("warning: " + path + ", " + finding);
 }
 
 void OperatorLog::Connected(const Target& target, const std::string& serverVersion, const std::string& encryption) {
   Line("connected to " + Where(target) + " (server " + serverVersion + ", " +
        (encryption.empty() ? "not encrypted" : "encrypted with " + encryption) + ")");
   Status("connected");
+  panel_.databaseUp = true;
+  StateChanged();
 }
 
 void OperatorLog::ConnectFailed(const Target& target, const std::exception& error, Then then) {
@@ -96,6 +113,8 @@ void OperatorLog::ConnectFailed(const Target& target, const std::exception& erro
   if (then == Then::End) Status("cannot connect to the database");
   if (then == Then::ConnectAtARefresh) Status("waiting for the database");
   if (then == Then::WaitForARestart) Status("settings unreadable, waiting for a restart");
+  panel_.databaseUp = false;
+  StateChanged();
 }
 
 void OperatorLog::Showing(int rows) {
@@ -114,6 +133,11 @@ void OperatorLog::Showing(int rows) {
   failingSince_.reset();
   failures_.clear();
   Status("showing " + orders);
+  panel_.databaseUp = true;
+  panel_.lastRefresh = output_.now();
+  panel_.ordersShown = mostShown_ ? std::min(rows, mostShown_) : rows;
+  if (mostShown_) panel_.ordersWaiting = std::max(beyond, 0);
+  StateChanged();
 }
 
 void OperatorLog::RefreshFailed(const std::exception& error) {
@@ -127,6 +151,9 @@ void OperatorLog::RefreshFailed(const std::exception& error) {
     Line("refresh still failing, now: " + Cause(error) + message);
     failures_.insert(message);
   }
+  panel_.databaseUp = false;
+  ++panel_.failedRefreshes;
+  StateChanged();
 }
 
 void OperatorLog::ScreenGone() {
@@ -134,31 +161,46 @@ void OperatorLog::ScreenGone() {
   noScreen_ = true;
   Line("the screen went away: the refreshes go on, and the panel shows itself on the next screen");
   Status(state_);
+  panel_.screenPresent = false;
+  StateChanged();
 }
 
 void OperatorLog::ScreenFilled(int width, int height) {
   Line("the panel fills a screen of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
   noScreen_ = false;
   Status(state_);
+  panel_.screenPresent = true;
+  StateChanged();
 }
 
-void OperatorLog::Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed) {
+void OperatorLog::Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed,
+                         std::optional<Clock::time_point> opensAtTime) {
   Line("closed until " + opensAt + ": the screen " +
        (poweredDownBy.empty() ? std::string("black") : "powered down through " + poweredDownBy) + ", no refreshes" +
        (failed.empty() ? "" : "; failed: " + failed));
   Status("closed until " + opensAt);
+  panel_.shopOpen = false;
+  panel_.screenPowered = poweredDownBy.empty();
+  panel_.opensAt = opensAtTime;
+  StateChanged();
 }
 
 void OperatorLog::Opened(const std::string& switchedOnBy, const std::string& failed) {
   Line("open: the screen on, refreshing" + (switchedOnBy.empty() ? "" : " (switched on through " + switchedOnBy + ")") +
        (failed.empty() ? "" : "; failed: " + failed));
   Status("open");
+  panel_.shopOpen = true;
+  panel_.screenPowered = true;
+  panel_.opensAt.reset();
+  StateChanged();
 }
 
 void OperatorLog::Ending() {
   if (state_.empty()) return;  // nothing was started
   Line("ending");
   Status("ending");
+  panel_.ending = true;
+  StateChanged();
 }
 
 void OperatorLog::Status(std::string text) {

@@ -11,7 +11,10 @@
 #include <set>
 #include <string>
 
+#include "PanelState.h"
 #include "ServiceNotifier.h"
+
+class SiteSettings;
 
 class OperatorLog {
  public:
@@ -62,11 +65,21 @@ class OperatorLog {
   void ScreenFilled(int width, int height);
   // Outside the opening hours: the screen off and the database left alone until `opensAt`. The
   // ways that powered the screen down or up, and those that failed, as "A and B"; empty for none.
-  void Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed);
+  void Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed,
+              std::optional<Clock::time_point> opensAtTime = std::nullopt);
   void Opened(const std::string& switchedOnBy, const std::string& failed);
   void Ending();
 
+  // The state these events make, handed to `handler` at each of them (at every refresh too).
+  const PanelState& State() const { return panel_; }
+  void SetOnStateChange(std::function<void(const PanelState&)> handler) { onStateChange_ = std::move(handler); }
+
  private:
+  void StateChanged() {
+    if (onStateChange_) onStateChange_(panel_);
+  }
+  // The drop-ins of optional settings: which apply, and what keeps one or a line of it from applying.
+  void DropInsRead(const SiteSettings& settings);
   void Line(const std::string& text) const { output_.line(text); }
   void Status(std::string text);
 
@@ -83,6 +96,8 @@ class OperatorLog {
   // While refreshes fail: since when, and the messages already logged in this outage.
   std::optional<Clock::time_point> failingSince_;
   std::set<std::string> failures_;
+  PanelState panel_;
+  std::function<void(const PanelState&)> onStateChange_;
 };
 
 // "1 h 2 min 5 s", "2 min 0 s", "5 s": how long an outage lasted.

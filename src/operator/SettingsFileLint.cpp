@@ -12,6 +12,10 @@ constexpr const char* Keys[] = {"HostName", "DataBase", "User_Name", "PassWord"}
 
 }  // namespace
 
+bool IsConnectionSection(const std::string& section) {
+  return std::any_of(std::begin(Keys), std::end(Keys), [&](const char* key) { return SameText(section, key); });
+}
+
 std::string ScrambledTextProblem(const std::string& value) {
   if (value.empty()) return {};
   if (value.size() % 2 != 0 || value.size() < 4)
@@ -70,5 +74,36 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
   }
   if (const std::string problem = ScrambledTextProblem(password); !problem.empty())
     findings.push_back(problem + "; the panel would log on with a wrong password (make it with painel-senha)");
+  return findings;
+}
+
+std::vector<std::string> DropInFindings(const std::string& path) {
+  std::vector<std::string> findings;
+  std::string section;
+  bool sectionIgnored = false;
+  int number = 0;
+  for (const std::string& raw : ini::ReadLines(path)) {
+    ++number;
+    const std::string line(ini::Trim(raw));
+    const std::string where = "line " + std::to_string(number);
+    if (line.empty() || line.front() == ';') continue;
+    if (const auto name = ini::SectionName(line)) {
+      section = *name;
+      sectionIgnored = IsConnectionSection(section);
+      if (sectionIgnored)
+        findings.push_back(where + ": the section [" + section +
+                           "] is a connection setting, read from the settings file alone, so it is passed over here");
+      continue;
+    }
+    if (line.front() == '[') {
+      findings.push_back(where + ": the section header \"" + line + "\" has no \"]\", so it is read as no header");
+    } else if (sectionIgnored) {
+      continue;  // said once, at its header; a password line is never quoted
+    } else if (!ini::EntryOf(line)) {
+      findings.push_back(where + ": \"" + line + "\" is not key=value, so it is passed over");
+    } else if (section.empty()) {
+      findings.push_back(where + ": \"" + line + "\" stands before any section, so it is passed over");
+    }
+  }
   return findings;
 }

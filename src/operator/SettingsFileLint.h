@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+// One of the four sections of the connection settings, which the settings file alone holds.
+bool IsConnectionSection(const std::string& section);
+
 std::vector<std::string> SettingsFileFindings(const std::string& path);
+
+// The same for a drop-in of optional settings: also the entries outside any section, and the
+// connection settings' sections, which are read from the settings file alone.
+std::vector<std::string> DropInFindings(const std::string& path);
 
 // Why `value` cannot be a password scrambled by painel-senha; empty when it can (or is empty).
 std::string ScrambledTextProblem(const std::string& value);

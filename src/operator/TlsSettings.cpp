@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "IniFile.h"
 #include "Log.h"
 #include "SameText.h"
+#include "SiteSettings.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void CheckReadable(const std::string& key, const std::string& file) {
 }  // namespace
 
 TlsOptions ReadTlsSettings(const std::string& path) {
-  const TIniFile ini(path);
+  const SiteSettings ini(path);
   TlsOptions tls;
   tls.CA = ini.ReadString("TLS", "CA", "");
   tls.Cert = ini.ReadString("TLS", "Cert", "");

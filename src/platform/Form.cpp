@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "AnsiText.h"
 #include "Application.h"
@@ -37,12 +38,14 @@ Span Anchored(Span reference, bool nearEdge, bool farEdge, int client, int refer
 void TForm::SetColor(QColor color) {
   if (color == color_) return;
   color_ = color;
+  ChangeWaits();
   update();
 }
 
 void TForm::SetDark(bool dark) {
   if (dark == dark_) return;
   dark_ = dark;
+  ChangeWaits();
   update();
 }
 
@@ -119,10 +122,12 @@ void TForm::UpdateView() {
   const QTransform turning[] = {identity, QTransform(0, 1, -1, 0, w, 0), QTransform(-1, 0, 0, -1, w, h),
                                 QTransform(0, -1, 1, 0, 0, h)};
   view_ = fit * turning[turns_];
+  ChangeWaits();
   update();
 }
 
 void TForm::InvalidateRect(QRect rect) {
+  ChangeWaits();
   // A fractional scale spreads an edge over the next pixel.
   update(view_.isIdentity() ? rect : view_.mapRect(QRectF(rect)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
@@ -157,6 +162,7 @@ void TForm::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (dark_) {
     painter.fillRect(event->rect(), Qt::black);
+    Painted();
     return;
   }
   painter.fillRect(event->rect(), color_);
@@ -178,6 +184,21 @@ void TForm::paintEvent(QPaintEvent* event) {
         this, [] { TraceStartup("first frame handed over"); }, Qt::QueuedConnection);
   }
   painted_ = true;
+  Painted();
+}
+
+TForm::Frame TForm::CurrentFrame() const {
+  const QWindow* window = windowHandle();
+  return {lastPainted_, changeWaitingSince_, window && window->isExposed()};
+}
+
+void TForm::ChangeWaits() {
+  if (!changeWaitingSince_) changeWaitingSince_ = std::chrono::steady_clock::now();
+}
+
+void TForm::Painted() {
+  lastPainted_ = std::chrono::system_clock::now();
+  changeWaitingSince_.reset();
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QTransform>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -64,6 +65,16 @@ class TForm : public QWidget, public TComponent {
   // Asks the window to close: the close handler runs, and closing the main window ends the program.
   void Close() { close(); }
 
+  // How current the picture on the screen is: when the form was last painted, since when a change
+  // waits to be painted (none while the picture is up to date), and whether the window system shows
+  // the window at all.
+  struct Frame {
+    std::optional<std::chrono::system_clock::time_point> lastPainted;
+    std::optional<std::chrono::steady_clock::time_point> changeWaitingSince;
+    bool exposed = false;
+  };
+  Frame CurrentFrame() const;
+
   void InsertControl(TGraphicControl& control) { controls_.push_back(&control); }
   // Repaints what lies under `rect`, in the layout's coordinates.
   void InvalidateRect(QRect rect);
@@ -92,10 +103,14 @@ class TForm : public QWidget, public TComponent {
   void UpdateView();
   void FollowScreen();
   void PlaceOn(const QScreen& screen);
+  void ChangeWaits();
+  void Painted();
 
   QColor color_;
   bool dark_ = false;
   bool painted_ = false;
+  std::optional<std::chrono::system_clock::time_point> lastPainted_;
+  std::optional<std::chrono::steady_clock::time_point> changeWaitingSince_;
   std::vector<TGraphicControl*> controls_;
   std::vector<AnchorRule> rules_;
   QSize referenceSize_;

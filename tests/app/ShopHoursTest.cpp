@@ -46,8 +46,8 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   int stillRunning = 0;
   ShopHours hours(
       *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); }, [&] { told.push_back("open"); },
-       [&] { ++stillRunning; }},
+      {[&](const std::string& opensAt, std::optional<std::time_t>) { told.push_back("closed until " + opensAt); },
+       [&] { told.push_back("open"); }, [&] { ++stillRunning; }},
       [&] { return clock.Now(); }, std::chrono::milliseconds(200));
   EXPECT_EQ(told, std::vector<std::string>{"closed until 10:00"}) << "told at once";
   EXPECT_EQ(stillRunning, 1) << "while closed, each look tells the watchdog in the refreshes' place";
@@ -80,14 +80,22 @@ TEST(ShopHours, TheClocksWeekdayIsTheOneThatCounts) {
     SCOPED_TRACE(names[day]);
     std::string error;
     std::vector<std::string> told;
-    ShopHours hours(*OpeningHours::Parse(std::string(names[day]) + " 10:00-22:00", error),
-                    {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
-                    [&] { return Day(14 + day, 12, 0, 0); });
+    ShopHours hours(
+        *OpeningHours::Parse(std::string(names[day]) + " 10:00-22:00", error),
+        {[&](const std::string& opensAt, std::optional<std::time_t>) { told.push_back(opensAt); }, [] {}, {}},
+        [&] { return Day(14 + day, 12, 0, 0); });
     EXPECT_TRUE(told.empty()) << "open at noon on its own day, not on " << (told.empty() ? "" : told[0]);
+    std::optional<std::time_t> opensAtTime;
     ShopHours dayBefore(*OpeningHours::Parse(std::string(names[(day + 1) % 7]) + " 10:00-22:00", error),
-                        {[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
+                        {[&](const std::string& opensAt, std::optional<std::time_t> time) {
+                           told.push_back(opensAt);
+                           opensAtTime = time;
+                         },
+                         [] {},
+                         {}},
                         [&] { return Day(14 + day, 12, 0, 0); });
     EXPECT_EQ(told, std::vector<std::string>{"10:00"}) << "closed the day before, opening the next morning";
+    EXPECT_EQ(opensAtTime, Day(15 + day, 10, 0, 0)) << "and when that is";
   }
 }
 
@@ -98,7 +106,8 @@ TEST(ShopHours, OpensAtTheMinuteWhateverThePaceOfLooks) {
   clock.Set(Monday(9, 59, 57));
   std::string error;
   bool open = false;
-  ShopHours hours(*OpeningHours::Parse("10:00-22:00", error), {[](const std::string&) {}, [&] { open = true; }, {}},
+  ShopHours hours(*OpeningHours::Parse("10:00-22:00", error),
+                  {[](const std::string&, std::optional<std::time_t>) {}, [&] { open = true; }, {}},
                   [&] { return clock.Now(); });
   QElapsedTimer waited;
   waited.start();
@@ -111,7 +120,7 @@ TEST(ShopHours, OpenNowIsNotTold) {
   int calls = 0;
   std::string error;
   ShopHours hours(*OpeningHours::Parse("00:00-24:00", error),
-                  {[&](const std::string&) { ++calls; }, [&] { ++calls; }, {}});
+                  {[&](const std::string&, std::optional<std::time_t>) { ++calls; }, [&] { ++calls; }, {}});
   TestApplication::RunFor(300);
   EXPECT_EQ(calls, 0) << "the panel starts open, as without the key";
 }
@@ -125,7 +134,7 @@ TEST(ShopHours, NothingChangesWhileTheClockCannotBeBelieved) {
   std::string error;
   ShopHours hours(
       *OpeningHours::Parse("Mon-Fri 10:00-22:00", error),
-      {[&](const std::string& opensAt) { told.push_back("closed until " + opensAt); },
+      {[&](const std::string& opensAt, std::optional<std::time_t>) { told.push_back("closed until " + opensAt); },
        [&] { told.push_back("open"); },
        {}},
       [&]() -> std::optional<std::time_t> {
@@ -156,7 +165,8 @@ TEST(ShopHours, TheTimeZoneIsTheOneOfEachLook) {
   const auto watch = [&] {
     return std::make_unique<ShopHours>(
         *OpeningHours::Parse("Mon 10:00-22:00, Tue 11:00-22:00", error),
-        ShopHours::Panel{[&](const std::string& opensAt) { told.push_back(opensAt); }, [] {}, {}},
+        ShopHours::Panel{
+            [&](const std::string& opensAt, std::optional<std::time_t>) { told.push_back(opensAt); }, [] {}, {}},
         [=] { return mondayNoonUtc; });
   };
   auto inUtc = watch();

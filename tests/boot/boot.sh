@@ -20,6 +20,12 @@
 #   - the site's choice of unit survives a reinstallation, a removal, and an upgrade from a version
 #     that enabled its unit without deb-systemd-helper; settings left in /opt/painel by 1.0.0-1 move
 #     to /etc/painel;
+#   - the health file as Debian's node exporter serves it, following a database outage and its end;
+#   - painel-check --screenshot as root, and refused to another user;
+#   - the chain's own signed repository (scripts/chain-repository), served on loopback: painel
+#     installed and upgraded from it with apt, one signed by another key refused; the upgrade,
+#     made while the shop is open ([Display] Hours from a drop-in, the clock set by the unit's time
+#     zone), leaves the panel showing the orders until the closing, when the new version starts;
 #   - piuparts, Debian's own test of installing, removing and purging a package, on a copy of the
 #     root: nothing left behind, nothing of the system taken away.
 #
@@ -54,7 +60,7 @@ poll() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "needs root"
-for tool in systemd-nspawn debootstrap systemd-analyze nsenter piuparts; do
+for tool in systemd-nspawn debootstrap systemd-analyze nsenter piuparts curl python3 reprepro gpg promtool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -69,7 +75,8 @@ case "$release" in
 esac
 packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
   libmariadb3 libasound2$t64 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser libssl3$t64
-  libqt6core6$t64 libqt6gui6 libqt6widgets6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit x11-xserver-utils)
+  libqt6core6$t64 libqt6gui6 libqt6widgets6 libqt6network6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit
+  x11-xserver-utils prometheus-node-exporter)
 setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
 CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
   DATA_HORA DATETIME NOT NULL, STATUS VARCHAR(10) NOT NULL);
@@ -399,6 +406,55 @@ expect_same "750" "$(inside stat -c '%a' /etc/painel)" "a reinstallation keeps t
 inside dpkg-statoverride --remove /etc/painel
 inside chmod 1770 /etc/painel
 
+say "the health file, as Debian's node exporter serves it"
+# The exporter listens on the container's own loopback; curl runs in its network namespace alone.
+metrics() { nsenter -t "$leader" -n curl -s --max-time 5 http://127.0.0.1:9100/metrics 2>/dev/null; }
+metric() { metrics | awk -v name="$1" '$1 == name { print $2; exit }'; }
+showing_is() { [ "$(metric painel_showing)" = "$1" ]; }
+if poll 60 showing_is 1; then
+  pass "the node exporter serves painel_showing 1 and $(metrics | grep -c '^painel_') painel lines in all"
+  said=$(metrics | grep -E '^(# (HELP|TYPE) )?painel_' | promtool check metrics 2>&1) &&
+    pass "promtool reads the served metrics without a word" || fail "promtool check metrics: $said"
+  expect_same "0644 painel" "$(inside stat -c '%04a %U' /run/painel-health/painel.prom)" "the health file is painel's, readable by all"
+else
+  fail "the node exporter serves: $(metrics | grep -E '^painel_|textfile' | tr '\n' ' ')"
+fi
+t0=$(now_ms)
+inside systemctl stop mariadb.service
+if poll 30 showing_is 0; then
+  took=$(($(now_ms) - t0))
+  echo "measured: from the database's stop to painel_showing 0 in the node exporter's output: $took ms"
+  [ "$took" -le 10000 ] && [ "$(metric painel_database_up)" = 0 ] &&
+    pass "a database outage: painel_showing 0 and painel_database_up 0 after $took ms (a refresh, then at once)" ||
+    fail "a database outage: painel_database_up $(metric painel_database_up) after $took ms"
+else
+  fail "a database outage: painel_showing is $(metric painel_showing) 30 s after the database stopped"
+fi
+inside systemctl start mariadb.service
+poll 30 showing_is 1 && pass "the database back: painel_showing 1, $(metric painel_refresh_failures_total) refreshes failed meanwhile" ||
+  fail "the database back: painel_showing $(metric painel_showing)"
+poll 15 shows_orders || fail "no orders on the panel after the database came back: $(status_text painel.service)"
+
+say "a look at the screen from afar: painel-check --screenshot"
+t0=$(now_ms)
+shot=$(inside painel-check --screenshot /root/frame.png 2>&1)
+code=$?
+took=$(($(now_ms) - t0))
+size=$(python3 - "$machine/root/frame.png" <<'PY' 2>/dev/null
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+print("%dx%d" % struct.unpack(">II", data[16:24]))
+PY
+)
+echo "measured: painel-check --screenshot in the booted system: $took ms, $size"
+[ "$code" = 0 ] && [ -n "$size" ] && pass "painel-check --screenshot as root: a PNG of $size in $took ms" ||
+  fail "painel-check --screenshot as root: exit $code, $shot"
+shot=$(inside setpriv --reuid=nobody --regid=nogroup --clear-groups painel-check --screenshot /tmp/frame.png 2>&1)
+code=$?
+[ "$code" = 1 ] && grep -qF "run it as root" <<<"$shot" && pass "another user may not ask: $shot" ||
+  fail "painel-check --screenshot as nobody: exit $code, $shot"
+
 say "the X11 unit, with Xvfb for the X server"
 inside systemctl start painel-xorg.service
 if poll 30 eval '[ "$(inside systemctl is-active painel-xorg.service)" = active ]' && poll 15 shows_orders painel-xorg.service; then
@@ -476,6 +532,101 @@ if [ -f "$machine/etc/painel/painel.ini" ] && [ ! -e "$machine/opt/painel" ] && 
 else
   fail "the settings in /opt/painel: $(ls -la "$machine/etc/painel" "$machine/opt" 2>&1 | tr '\n' ' '); dpkg said: $moved"
 fi
+
+# ---- the chain's repository, and an upgrade while the shop is open --------------------------------
+say "the chain's own repository: painel from it with apt; an upgrade while the shop is open waits for the closing"
+systemctl --root="$machine" enable painel.service >/dev/null 2>&1
+systemctl --root="$machine" disable painel-xorg.service >/dev/null 2>&1
+# The next version: the same programs, repacked with a higher version, as a chain's next build.
+version=$(dpkg-deb -f "$deb" Version)
+next_version=$(sed 's/-\([0-9]*\)~/-\1.1~/' <<<"$version")
+dpkg-deb -R "$deb" "$work/next"
+sed -i "s/^Version: .*/Version: $next_version/" "$work/next/DEBIAN/control"
+dpkg-deb -b "$work/next" "$work/painel-next.deb" >/dev/null
+# The chain's key, and another's.
+for who in chain other; do
+  mkdir -m 700 "$work/gnupg-$who"
+  GNUPGHOME=$work/gnupg-$who gpg --batch --passphrase '' --quick-gen-key "painel $who test <$who@example.invalid>" ed25519 sign never \
+    >/dev/null 2>&1
+done
+fingerprint() { GNUPGHOME=$work/gnupg-$1 gpg --batch --with-colons --list-secret-keys | awk -F: '/^fpr/ { print $10; exit }'; }
+publish() {  # WHO PACKAGE: into WHO's repository
+  GNUPGHOME=$work/gnupg-$1 "$root/scripts/chain-repository" --key "$(fingerprint "$1")" --out "$work/repo-$1" "$2" \
+    >"$work/repo-$1.log" 2>&1 || { cat "$work/repo-$1.log"; fail "scripts/chain-repository ($1)"; }
+}
+publish chain "$deb"
+publish other "$deb"
+cp "$work/repo-chain/painel-chain.gpg" "$machine/usr/share/keyrings/painel-chain.gpg"
+sources() {  # PORT: the shop's entry for the repository served there, always with the chain's key
+  printf 'Types: deb\nURIs: http://127.0.0.1:%s/\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/painel-chain.gpg\n' \
+    "$1" "$suite" >"$machine/etc/apt/sources.list.d/painel.sources"
+}
+sources 8080
+boot chain
+serve() {  # WHO PORT
+  nsenter -t "$leader" -n python3 -m http.server "$2" --bind 127.0.0.1 --directory "$work/repo-$1" >/dev/null 2>&1 &
+  servers+=($!)
+}
+servers=()
+serve chain 8080
+serve other 8081
+apt_inside() { inside env DEBIAN_FRONTEND=noninteractive apt-get -o Dir::Etc::SourceList=/dev/null -q "$@"; }
+poll 10 eval 'nsenter -t "$leader" -n curl -sf -o /dev/null http://127.0.0.1:8080/painel-chain.gpg' || fail "the repository is not served"
+if apt_inside update >"$work/apt.log" 2>&1 && apt_inside install -y --reinstall painel >>"$work/apt.log" 2>&1 &&
+  grep -q "Get:.*127.0.0.1:8080.* painel " "$work/apt.log"; then
+  pass "apt installs painel $version from the chain's repository, checked with its key"
+else
+  fail "apt from the chain's repository: $(tail -n 5 "$work/apt.log")"
+fi
+poll 60 shows_orders || fail "painel.service shows no orders: $(status_text painel.service)"
+# Opening hours from a drop-in, and a clock that the test sets through the unit's time zone: the
+# shop closes at 22:00 local time, which the zone puts a minute and a quarter from the restart.
+mkdir -p "$machine/etc/painel/painel.d"
+printf '[Display]\nHours=10:00-22:00\n' >"$machine/etc/painel/painel.d/50-hours.ini"
+now=$(($(date -u +%s) % 86400)) want=$((21 * 3600 + 58 * 60 + 45))
+east=$(((want - now + 86400) % 86400))
+[ "$east" -le 43200 ] && sign=- || { sign=+; east=$((86400 - east)); }
+printf '[Service]\nEnvironment=TZ=PNL%s%d:%02d:%02d\n' "$sign" $((east / 3600)) $((east / 60 % 60)) $((east % 60)) \
+  >"$machine/etc/systemd/system/painel.service.d/clock.conf"
+inside systemctl daemon-reload
+inside systemctl restart painel.service
+poll 30 shows_orders || fail "painel.service with the hours shows no orders: $(status_text painel.service)"
+poll 10 inside test -e /run/painel/update-at-closing && pass "the open panel marks that an update waits for the closing" ||
+  fail "no mark /run/painel/update-at-closing while the shop is open (status: $(status_text painel.service))"
+before=$(panel_pid)
+publish chain "$work/painel-next.deb"
+upgrade_out=$(apt_inside update 2>&1 && apt_inside install -y painel 2>&1)
+if [ "$(inside dpkg-query -W -f '${Version}' painel)" = "$next_version" ] &&
+  grep -qF "the running panel shows the orders until the closing time" <<<"$upgrade_out"; then
+  pass "apt upgrades painel to $next_version from the chain's repository; the package says the panel goes on"
+else
+  fail "the upgrade to $next_version: $(tail -n 8 <<<"$upgrade_out")"
+fi
+sleep 5
+[ "$(panel_pid)" = "$before" ] && shows_orders && pass "the open shop's panel goes on showing the orders after the upgrade" ||
+  fail "after the upgrade while open: panel $(panel_pid) (was $before), status '$(status_text painel.service)'"
+t0=$(now_ms)
+new_panel() { local pid; pid=$(panel_pid); [ -n "$pid" ] && [ "$pid" != "$before" ] && [ "$(status_text painel.service)" = "closed until 10:00" ]; }
+if poll 120 new_panel; then
+  exe=$(inside readlink "/proc/$(panel_pid)/exe")
+  echo "measured: the new version took over $((($(now_ms) - t0) / 1000)) s after the upgrade's end, at the closing"
+  [ "$exe" = /usr/lib/painel/painel ] && journal painel.service | grep -qF "was installed while the shop was open: ending at the closing" &&
+    pass "at the closing the panel ended and its service started the new version ($exe), closed until 10:00" ||
+    fail "at the closing: the new panel runs $exe; journal: $(journal painel.service | tail -n 5)"
+else
+  fail "no new panel at the closing: status '$(status_text painel.service)', panel $(panel_pid) (was $before)"
+  journal painel.service | tail -n 10
+fi
+sources 8081
+other_out=$(apt_inside update 2>&1)
+other_code=$?
+[ "$other_code" != 0 ] && grep -qF "NO_PUBKEY" <<<"$other_out" && grep -qF "is not signed" <<<"$other_out" &&
+  pass "apt refuses a repository signed by another key than the chain's" ||
+  fail "a repository signed by another key: apt-get update exit $other_code: $(tail -n 4 <<<"$other_out")"
+kill "${servers[@]}" 2>/dev/null
+rm -f "$machine/etc/apt/sources.list.d/painel.sources" "$machine/etc/systemd/system/painel.service.d/clock.conf" \
+  "$machine/etc/painel/painel.d/50-hours.ini"
+shutdown_machine
 
 # ---- piuparts -----------------------------------------------------------------------------------------
 say "piuparts on a copy of the root"

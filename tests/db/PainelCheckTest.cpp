@@ -131,6 +131,22 @@ TEST_F(PainelCheck, AMissingOrUnreadableSettingsFileEndsTheCheckWithCode2) {
   EXPECT_NE(run.output.find("mode 0"), std::string::npos) << "names the owner and the mode\n" << run.output;
 }
 
+TEST_F(PainelCheck, NamesTheFileEachOptionalSettingComesFromAndReadsTheConnectionFromTheSettingsFileAlone) {
+  Table(Standard, true);
+  const auto path = folder_.path() / "painel.ini";
+  WriteWholeFile(path, Settings("localhost", "leitor", "segredo") + "[Display]\nLayout=design\nColor=#102030\n");
+  std::filesystem::create_directory(folder_.path() / "painel.d");
+  const auto chain = folder_.path() / "painel.d" / "10-chain.ini";
+  WriteWholeFile(chain, "[Display]\nLayout=fit\n[HostName]\nHostName=127.0.0.2\n");
+  const CheckRun run = RunCheck(path);
+  EXPECT_EQ(run.exitCode, 0) << "connected to the settings file's host\n" << run.output;
+  for (const std::string& text :
+       std::vector<std::string>{"drop-in:      " + chain.string(), "the section [HostName] is a connection setting",
+                                "optional:     [Display] Layout=fit  (from " + chain.string() + ")",
+                                "optional:     [Display] Color=#102030  (from " + path.string() + ")"})
+    EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
+
 TEST_F(PainelCheck, SaysHowTheConnectionIsEncrypted) {
   if (!testserver::TcpAvailable()) GTEST_SKIP() << "no private server on 127.0.0.1:3306";
   Table(Standard, true);

@@ -109,6 +109,10 @@ expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel.service
 expect_file -rw-r--r-- root/root ./usr/lib/systemd/system/painel-xorg.service
 # The TV's HDMI-CEC devices, for the group video that the units give the service.
 expect_file -rw-r--r-- root/root ./usr/lib/udev/rules.d/70-painel-cec.rules
+# The health file's folder at boot, and the node exporter's link to the file in it.
+expect_file -rw-r--r-- root/root ./usr/lib/tmpfiles.d/painel.conf
+expect_file lrwxrwxrwx root/root ./var/lib/prometheus/node-exporter/painel.prom-\>/run/painel-health/painel.prom
+expect_file -rw-r--r-- root/root ./usr/share/doc/painel/examples/painel-alerts.yml
 units=$(grep -c '\.service$' "$work/files")
 [ "$units" = 2 ] || fail "the units are shipped $units times, not once each: $(grep '\.service$' "$work/files")"
 ! grep -q ' \./opt' "$work/files" || fail "the package ships files in /opt"

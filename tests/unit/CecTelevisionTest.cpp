@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ class KernelAdapter final : public screen_power::CecAdapter {
         sent.push_back(Bytes(*message));
         const bool broadcast = (message->msg[0] & 0xf) == 0xf;
         message->tx_status = broadcast || tvAnswers_ ? CEC_TX_STATUS_OK : CEC_TX_STATUS_NACK;
+        // A TV that answers Give Device Power Status with its Report Power Status, to the sender.
+        if (message->reply == CEC_MSG_REPORT_POWER_STATUS && tvAnswers_ && power) {
+          message->rx_status = CEC_RX_STATUS_OK;
+          message->len = 3;
+          message->msg[0] = static_cast<__u8>((message->msg[0] & 0xf) << 4 | from);
+          message->msg[1] = CEC_MSG_REPORT_POWER_STATUS;
+          message->msg[2] = *power;
+        } else if (message->reply) {
+          message->rx_status = CEC_RX_STATUS_TIMEOUT;
+        }
         return 0;
       }
     }
@@ -62,6 +73,7 @@ class KernelAdapter final : public screen_power::CecAdapter {
   }
 
   std::vector<std::string> sent;  // what went on the bus
+  std::optional<__u8> power;      // what the TV reports of its power, if anything
 
  private:
   static std::string Bytes(const cec_msg& message) {
@@ -126,5 +138,36 @@ TEST(CecTelevision, TheTvIsToldFromTheAdaptersOwnAddressOrTheUnregisteredOneAndO
     EXPECT_EQ(c.sent, adapter.sent);
     EXPECT_EQ(c.result, step.result);
     EXPECT_EQ(c.what, step.what);
+  }
+}
+
+// 8f is Give Device Power Status; the TV answers 90 Report Power Status with 00 on, 01 standby,
+// 02 waking up, 03 going to standby.
+TEST(CecTelevision, TheTvsOwnWordOnItsPowerIsAskedFromTheAdaptersOwnAddressOnly) {
+  using Bus = KernelAdapter::Bus;
+  const struct {
+    const char* name;
+    Bus bus;
+    bool tvAnswers;
+    std::optional<__u8> reported;
+    std::vector<std::string> sent;
+    std::optional<TelevisionPower> power;
+    // clang-format off
+  } cases[] = {
+      {"on", Bus::Configured, true, CEC_OP_POWER_STATUS_ON, {"40:8f"}, TelevisionPower::On},
+      {"standby", Bus::Free, true, CEC_OP_POWER_STATUS_STANDBY, {"40:8f"}, TelevisionPower::Standby},
+      {"waking up", Bus::Configured, true, CEC_OP_POWER_STATUS_TO_ON, {"40:8f"}, TelevisionPower::WakingUp},
+      {"no answer", Bus::Configured, true, std::nullopt, {"40:8f"}, std::nullopt},
+      {"not acknowledged", Bus::Configured, false, CEC_OP_POWER_STATUS_ON, {"40:8f"}, std::nullopt},
+      {"a status no standard names", Bus::Configured, true, 7, {"40:8f"}, std::nullopt},
+      {"only the unregistered address", Bus::NoHotPlug, true, CEC_OP_POWER_STATUS_ON, {}, std::nullopt},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelAdapter adapter(c.bus, c.tvAnswers);
+    adapter.power = c.reported;
+    EXPECT_EQ(screen_power::AskTelevision(adapter), c.power);
+    EXPECT_EQ(adapter.sent, c.sent);
   }
 }

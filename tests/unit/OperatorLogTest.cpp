@@ -213,3 +213,26 @@ TEST_F(OperatorLogTest, TheClosingAndTheOpeningSayWhichWayTheScreenWentAndWhichF
     EXPECT_EQ(TakeLines(), (Texts{c.closed, c.opened}));
   }
 }
+
+TEST_F(OperatorLogTest, TheStartNamesTheDropInsAndWhatOfThemDoesNotApply) {
+  const auto dropIns = folder_.path() / "painel.d";
+  std::filesystem::create_directory(dropIns);
+  WriteWholeFile(dropIns / "10-chain.ini", "Layout=fit\n[Display]\nLayout fit\n[Display\n[PassWord]\nsecret12\n");
+  WriteWholeFile(dropIns / "20-shop.ini", "[Display]\nCells=9\n");
+  std::filesystem::create_symlink(folder_.path() / "gone.ini", dropIns / "30-gone.ini");
+  log_.Started(settingsPath());
+  const std::string chain = (dropIns / "10-chain.ini").string();
+  EXPECT_EQ(
+      TakeLines(),
+      (Texts{
+          "starting with the settings file " + settingsPath(),
+          "optional settings also from " + chain + ", " + (dropIns / "20-shop.ini").string() + ", later files winning",
+          "warning: the drop-in " + (dropIns / "30-gone.ini").string() +
+              " cannot be read (No such file or directory), so its settings do not apply; the other files' do",
+          "warning: " + chain + ", line 1: \"Layout=fit\" stands before any section, so it is passed over",
+          "warning: " + chain + ", line 3: \"Layout fit\" is not key=value, so it is passed over",
+          "warning: " + chain + ", line 4: the section header \"[Display\" has no \"]\", so it is read as no header",
+          "warning: " + chain +
+              ", line 5: the section [PassWord] is a connection setting, read from the settings file alone, "
+              "so it is passed over here"}));
+}

@@ -2,9 +2,10 @@
 
 #include "CueSettings.h"
 #include "Files.h"
-#include "IniFile.h"
+#include "HealthSettings.h"
 #include "LookSettings.h"
 #include "RushSettings.h"
+#include "SiteSettings.h"
 #include "TempFolder.h"
 #include "TlsSettings.h"
 
@@ -30,13 +31,13 @@ void ExpectLogged(const std::string& log, const char* logged) {
 
 // Each room's reader of the settings file at `path`.
 LookSettings Look(const std::string& path) {
-  return ReadLookSettings(TIniFile(path));
+  return ReadLookSettings(SiteSettings(path));
 }
 NewOrderCue::Settings Cue(const std::string& path) {
-  return ReadCueSettings(TIniFile(path));
+  return ReadCueSettings(SiteSettings(path));
 }
 RushSettings Rush(const std::string& path) {
-  const TIniFile ini(path);
+  const SiteSettings ini(path);
   return ReadRushSettings(ini, ReadLookSettings(ini).Layout == PanelLayout::Fit);
 }
 
@@ -252,4 +253,52 @@ TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
     EXPECT_EQ(tls.CA, c.caRead);
     ExpectLogged(log, c.logged);
   }
+}
+
+// The unit names the places; by hand the keys alone switch the health file and the screenshots on.
+TEST(HealthSettings, TheServiceSwitchesThemOnAndTheKeysSwitchThemOffOrMoveThem) {
+  TempFolder folder;
+  const std::string runtime = (folder.path() / "runtime").string();
+  const char* runtimeBefore = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keptRuntime = runtimeBefore ? runtimeBefore : "";
+  const struct {
+    bool underTheService;
+    const char* text;
+    std::string file;
+    std::string socket;
+    const char* logged;  // part of the log line, or "" for none
+    // clang-format off
+  } cases[] = {
+      {false, "", "", "", ""},
+      {true, "", "/run/painel-health/painel.prom", "/run/painel/screenshot.socket", ""},
+      {true, "[health]\nfile=OFF\nscreenshot=off\n", "", "", ""},
+      {true, "[Health]\nFile=/srv/painel.prom\nScreenshot=on\n", "/srv/painel.prom", "/run/painel/screenshot.socket", ""},
+      {false, "[Health]\nFile=/srv/painel.prom\nScreenshot=on\n", "/srv/painel.prom",
+       runtime + "/painel-screenshot.socket", ""},
+      {false, "[Health]\nFile=on\n", "", "", "[Health] File=on has no place without the package's service"},
+      {true, "[Health]\nFile=painel.prom\n", "/run/painel-health/painel.prom", "/run/painel/screenshot.socket",
+       "[Health] File=painel.prom is not on, off or an absolute path: on, as the service sets it"},
+      {false, "[Health]\nScreenshot=/tmp/x\n", "", "", "[Health] Screenshot=/tmp/x is not on or off: off"},
+  };
+  // clang-format on
+  const auto path = folder.path() / "painel.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.underTheService) {
+      ::setenv("PAINEL_HEALTH_FILE", "/run/painel-health/painel.prom", 1);
+      ::setenv("PAINEL_SCREENSHOT_SOCKET", "/run/painel/screenshot.socket", 1);
+    } else {
+      ::unsetenv("PAINEL_HEALTH_FILE");
+      ::unsetenv("PAINEL_SCREENSHOT_SOCKET");
+    }
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const auto [health, log] =
+        ReadLogged(path, c.text, [](const std::string& p) { return ReadHealthSettings(SiteSettings(p)); });
+    EXPECT_EQ(health.File, c.file);
+    EXPECT_EQ(health.ScreenshotSocket, c.socket);
+    ExpectLogged(log, c.logged);
+  }
+  ::unsetenv("PAINEL_HEALTH_FILE");
+  ::unsetenv("PAINEL_SCREENSHOT_SOCKET");
+  keptRuntime.empty() ? ::unsetenv("XDG_RUNTIME_DIR") : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
 }

@@ -30,3 +30,7 @@ ScreenPowerReport PowerScreenUp() {
   return Report({screen_power::CecTelevision(ScreenState::On), screen_power::XDpms(ScreenState::On),
                  screen_power::WaylandOutputs(ScreenState::On)});
 }
+
+std::optional<TelevisionPower> AskTelevisionPower() {
+  return screen_power::CecTelevisionPower();
+}

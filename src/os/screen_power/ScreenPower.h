@@ -3,6 +3,7 @@
 // Switched back on, the screen is left as the kiosk runs it, never blanking by itself.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What was done and what failed, as the log says it ("the X server's DPMS and HDMI-CEC standby");
@@ -14,3 +15,8 @@ struct ScreenPowerReport {
 
 ScreenPowerReport PowerScreenDown();
 ScreenPowerReport PowerScreenUp();
+
+// The TV's own word on its power, asked over HDMI-CEC (Give Device Power Status): none where no
+// adapter reaches a TV that answers. Waits at most a second for the answer.
+enum class TelevisionPower { On, Standby, WakingUp, GoingToStandby };
+std::optional<TelevisionPower> AskTelevisionPower();

@@ -94,6 +94,38 @@ PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted) {
   return {PowerStep::Result::Done, what};
 }
 
+std::optional<TelevisionPower> AskTelevision(CecAdapter& adapter) {
+  const __u8 self = LogicalAddress(adapter);
+  if (self == CEC_LOG_ADDR_INVALID || self == CEC_LOG_ADDR_UNREGISTERED) return std::nullopt;
+  cec_msg message{};
+  cec_msg_init(&message, self, CEC_LOG_ADDR_TV);
+  cec_msg_give_device_power_status(&message, 1);
+  message.timeout = 1000;  // ms; the kernel waits for the Report Power Status at most this long
+  if (adapter.Control(CEC_TRANSMIT, &message) != 0 || !(message.rx_status & CEC_RX_STATUS_OK)) return std::nullopt;
+  __u8 status = 0;
+  cec_ops_report_power_status(&message, &status);
+  switch (status) {
+    case CEC_OP_POWER_STATUS_ON:
+      return TelevisionPower::On;
+    case CEC_OP_POWER_STATUS_STANDBY:
+      return TelevisionPower::Standby;
+    case CEC_OP_POWER_STATUS_TO_ON:
+      return TelevisionPower::WakingUp;
+    case CEC_OP_POWER_STATUS_TO_STANDBY:
+      return TelevisionPower::GoingToStandby;
+  }
+  return std::nullopt;
+}
+
+std::optional<TelevisionPower> CecTelevisionPower() {
+  for (int number = 0; number < 4; ++number) {
+    CecDevice device("/dev/cec" + std::to_string(number));
+    if (!device.Opened()) continue;
+    if (const auto power = AskTelevision(device)) return power;
+  }
+  return std::nullopt;
+}
+
 PowerStep CecTelevision(ScreenState wanted) {
   // A board has an adapter per HDMI port and the TV is on one: told when any reached it, and the
   // failures named only when none did.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ScreenPower.h"
 #include "ScreenPowerPaths.h"
 
 namespace screen_power {
@@ -18,5 +19,8 @@ class CecAdapter {
 
 // Tells the TV behind one adapter; a step Done only when the TV acknowledged the message.
 PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted);
+// The TV's answer to Give Device Power Status; none without an address of the adapter's own (an
+// answer to the unregistered one would go to every device) or without an answer.
+std::optional<TelevisionPower> AskTelevision(CecAdapter& adapter);
 
 }  // namespace screen_power

@@ -2,7 +2,10 @@
 // (another window system, no such device), else done or failed, named as the log names it.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "ScreenPower.h"
 
 enum class ScreenState { Off, On };
 
@@ -18,5 +21,6 @@ namespace screen_power {
 PowerStep XDpms(ScreenState wanted);
 PowerStep WaylandOutputs(ScreenState wanted);
 PowerStep CecTelevision(ScreenState wanted);
+std::optional<TelevisionPower> CecTelevisionPower();
 
 }  // namespace screen_power

@@ -1,0 +1,33 @@
+// What the panel is doing, as a monitor reads it: the log keeps it up to date at every change of
+// state and at every refresh, and hands it to whoever follows it (the health file).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+struct PanelState {
+  using Clock = std::chrono::system_clock;
+
+  // The last refresh, or the connection at start, reached the database.
+  bool databaseUp = false;
+  std::optional<Clock::time_point> lastRefresh;  // the last successful one
+  std::uint64_t failedRefreshes = 0;
+  int ordersShown = 0;
+  // Those flagged beyond the cells, as far as the refresh counts them; known only with [Display] More.
+  std::optional<int> ordersWaiting;
+  bool screenPresent = true;
+  bool shopOpen = true;
+  // False only while the shop is closed and some way powered the screen down.
+  bool screenPowered = true;
+  std::optional<Clock::time_point> opensAt;  // while closed, when it opens next
+  bool ending = false;
+
+  // Equal but for the time of the last refresh, which moves at every one.
+  bool SameBesidesTime(const PanelState& other) const {
+    return databaseUp == other.databaseUp && lastRefresh.has_value() == other.lastRefresh.has_value() &&
+           failedRefreshes == other.failedRefreshes && ordersShown == other.ordersShown &&
+           ordersWaiting == other.ordersWaiting && screenPresent == other.screenPresent && shopOpen == other.shopOpen &&
+           screenPowered == other.screenPowered && opensAt == other.opensAt && ending == other.ending;
+  }
+};

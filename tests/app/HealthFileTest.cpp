@@ -1,0 +1,104 @@
+// The health file of the real panel, with its data module on the private server: written at the
+// start, at every change of state and at the end, never at a refresh that changes nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "DialogWatcher.h"
+#include "Files.h"
+#include "TempFolder.h"
+#include "TestApplication.h"
+#include "TestServer.h"
+#include "dmDados.h"
+#include "prjTarvola.h"
+
+namespace {
+
+class HealthFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testserver::Available()) GTEST_SKIP() << "no private MariaDB server";
+    testserver::CreateStandardOrderTable("SAUDE");
+    std::filesystem::remove_all(SettingsPath());
+    std::ofstream(SettingsPath()) << "[HostName]\nHostName=" << (testserver::TcpAvailable() ? "127.0.0.1" : "localhost")
+                                  << "\n[DataBase]\nDataBase=SAUDE\n[User_Name]\nUser_Name=root\n[Health]\nFile="
+                                  << file() << "\n";
+    application_ = std::make_unique<TestApplication>();
+    watcher_ = std::make_unique<DialogWatcher>();
+    Application->CreateForm(Dados);
+    Application->CreateForm(frmSenha);
+    ASSERT_TRUE(Dados->Conexao.Connected());
+    frmSenha->show();
+    TestApplication::RunUntil([] { return frmSenha->CurrentFrame().lastPainted.has_value(); }, 5000);
+  }
+  void TearDown() override {
+    watcher_.reset();
+    application_.reset();
+    std::filesystem::remove_all(SettingsPath());
+  }
+
+  std::string file() const { return (folder_.path() / "painel.prom").string(); }
+  std::string Text() const { return ReadWholeFile(file()); }
+  // Each write puts a new file in place: its inode tells one write from the next.
+  ino_t Written() const {
+    struct stat info {};
+    return ::stat(file().c_str(), &info) == 0 ? info.st_ino : 0;
+  }
+  static void Flag(int count) {
+    testserver::Sql("DELETE FROM SAUDE.SENHA_PEDIDO");
+    for (int i = 0; i < count; ++i)
+      testserver::Sql("INSERT INTO SAUDE.SENHA_PEDIDO (PEDIDO, DATA_HORA, STATUS) VALUES ('" + std::to_string(101 + i) +
+                      "', NOW(), 'TELA')");
+  }
+  static void Tick() { frmSenha->Timer2Timer(&frmSenha->Timer2); }
+  static bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+
+  TempFolder folder_;
+  std::unique_ptr<TestApplication> application_;
+  std::unique_ptr<DialogWatcher> watcher_;
+};
+
+}  // namespace
+
+TEST_F(HealthFile, FollowsTheRefreshesAndIsWrittenOnlyWhenSomethingChanges) {
+  struct stat info {};
+  ASSERT_EQ(::stat(file().c_str(), &info), 0) << "written at the start";
+  EXPECT_EQ(info.st_mode & 07777, 0644u) << "for the node exporter's user";
+  EXPECT_TRUE(Has(Text(), "\npainel_showing 0\n")) << "no refresh yet\n" << Text();
+
+  Flag(3);
+  Tick();
+  std::string text = Text();
+  for (const char* line : {"\npainel_showing 1\n", "\npainel_orders_shown 3\n", "\npainel_database_up 1\n",
+                           "\npainel_refresh_failures_total 0\n", "\npainel_shop_open 1\n"})
+    EXPECT_TRUE(Has(text, line)) << line << text;
+
+  const ino_t before = Written();
+  Tick();
+  Tick();
+  EXPECT_EQ(Written(), before) << "refreshes that change nothing write nothing";
+  Flag(2);
+  Tick();
+  EXPECT_NE(Written(), before);
+  EXPECT_TRUE(Has(Text(), "\npainel_orders_shown 2\n")) << Text();
+
+  // A failed refresh: at once, through the report that the loop shows.
+  testserver::Sql("ALTER TABLE SAUDE.SENHA_PEDIDO RENAME TO SAUDE.OUTRA");
+  frmSenha->Timer2.SetInterval(30);
+  TestApplication::RunUntil([&] { return Has(Text(), "\npainel_database_up 0\n"); }, 5000);
+  frmSenha->Timer2.SetEnabled(false);
+  text = Text();
+  EXPECT_TRUE(Has(text, "\npainel_showing 0\n")) << text;
+  EXPECT_FALSE(Has(text, "\npainel_refresh_failures_total 0\n")) << text;
+
+  testserver::Sql("ALTER TABLE SAUDE.OUTRA RENAME TO SAUDE.SENHA_PEDIDO");
+  Tick();
+  EXPECT_TRUE(Has(Text(), "\npainel_showing 1\n")) << Text();
+
+  frmSenha->close();
+  application_.reset();
+  EXPECT_TRUE(Has(Text(), "\npainel_showing 0\n")) << "the last word: no longer showing\n" << Text();
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Files.h"
+#include "HealthMetrics.h"
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = PanelState::Clock;
+
+// An open shop's panel that refreshed a second ago and drew all it holds.
+HealthSample ShowingPanel() {
+  HealthSample sample;
+  sample.now = Clock::from_time_t(1797500000);
+  sample.state.databaseUp = true;
+  sample.state.lastRefresh = sample.now - 1s;
+  sample.state.ordersShown = 3;
+  sample.frameDrawn = sample.now - 20s;
+  sample.frameCurrent = true;
+  return sample;
+}
+
+const PanelInfo Info{"1.0.0", "3~deb12u1", "fit", 9, Clock::from_time_t(1797400000)};
+
+// What Debian's promtool says of the text: empty when it passes its check and lint.
+std::string PromtoolSays(const std::string& text) {
+  TempFolder folder;
+  const auto file = folder.path() / "painel.prom";
+  WriteWholeFile(file, text);
+  const std::string command = "promtool check metrics < '" + file.string() + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string said;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
+  const int status = pipe ? ::pclose(pipe) : -1;
+  return status == 0 ? said : "exit status " + std::to_string(status) + ": " + said;
+}
+
+}  // namespace
+
+TEST(HealthMetrics, ShowingOnlyWhenOpenRefreshedDrawnAndOnAPoweredScreen) {
+  const struct {
+    const char* name;
+    std::function<void(HealthSample&)> change;
+    bool showing;
+    // clang-format off
+  } cases[] = {
+      {"showing", [](HealthSample&) {}, true},
+      {"the TV says on", [](HealthSample& s) { s.television = TelevisionPower::On; }, true},
+      {"refreshed 30 s ago", [](HealthSample& s) { s.state.lastRefresh = s.now - 30s; }, true},
+      {"refreshed 31 s ago", [](HealthSample& s) { s.state.lastRefresh = s.now - 31s; }, false},
+      {"never refreshed", [](HealthSample& s) { s.state.lastRefresh.reset(); }, false},
+      {"the last refresh failed", [](HealthSample& s) { s.state.databaseUp = false; }, false},
+      {"closed", [](HealthSample& s) { s.state.shopOpen = false; }, false},
+      {"no screen", [](HealthSample& s) { s.state.screenPresent = false; }, false},
+      {"screen powered down", [](HealthSample& s) { s.state.screenPowered = false; }, false},
+      {"the TV says standby", [](HealthSample& s) { s.television = TelevisionPower::Standby; }, false},
+      {"the TV is waking up", [](HealthSample& s) { s.television = TelevisionPower::WakingUp; }, false},
+      {"a change not painted", [](HealthSample& s) { s.frameCurrent = false; }, false},
+      {"ending", [](HealthSample& s) { s.state.ending = true; }, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HealthSample sample = ShowingPanel();
+    c.change(sample);
+    EXPECT_EQ(Showing(sample), c.showing);
+    const std::string text = MetricsText(Info, sample);
+    EXPECT_NE(text.find(c.showing ? "\npainel_showing 1\n" : "\npainel_showing 0\n"), std::string::npos) << text;
+  }
+}
+
+TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
+  if (std::system("command -v promtool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no promtool (Debian's prometheus)";
+  HealthSample closed = ShowingPanel();
+  closed.state.shopOpen = false;
+  closed.state.screenPowered = false;
+  closed.state.opensAt = closed.now + 8h;
+  closed.television = TelevisionPower::Standby;
+  HealthSample failing = ShowingPanel();
+  failing.state.databaseUp = false;
+  failing.state.failedRefreshes = 12;
+  failing.state.ordersWaiting = 4;
+  HealthSample starting;
+  starting.now = Clock::from_time_t(1797500000);
+  for (const HealthSample& sample : {ShowingPanel(), closed, failing, starting}) {
+    const std::string text = MetricsText(Info, sample);
+    EXPECT_EQ(PromtoolSays(text), "") << text;
+  }
+  const std::string text = MetricsText(Info, closed);
+  for (const char* line : {"painel_info{version=\"1.0.0\",release=\"3~deb12u1\",layout=\"fit\",cells=\"9\"} 1\n",
+                           "painel_shop_open 0\n", "painel_shop_opens_timestamp_seconds 1797528800.000\n",
+                           "painel_tv_powered 0\n", "painel_health_file_timestamp_seconds 1797500000.000\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  EXPECT_EQ(MetricsText(Info, starting).find("painel_refresh_last_success"), std::string::npos)
+      << "no time for a refresh that never was";
+}

@@ -1,0 +1,97 @@
+#include "ScreenshotAsk.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr char Request[] = "screenshot\n";
+constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
+
+struct Descriptor {
+  explicit Descriptor(int value) : fd(value) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
+
+std::string WriteFile(const std::string& file, const std::string& bytes) {
+  // A file of root's own, as the person asking names it: replaced whole, never through a link.
+  const std::string temporary = file + ".part";
+  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (out.fd < 0) return "cannot write " + temporary + ": " + std::strerror(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      ::unlink(temporary.c_str());
+      return "cannot write " + temporary + ": " + why;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return "cannot write " + file + ": " + why;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string AskForScreenshot(const std::string& socketPath, const std::string& file, int boundMs) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath.size() >= sizeof address.sun_path) return "the socket's path is too long: " + socketPath;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (socket.fd < 0) return std::string("cannot make a socket: ") + std::strerror(errno);
+  if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ECONNREFUSED)
+      return "no panel answers at " + socketPath + ": the panel is not running, or its screenshots are off";
+    if (error == EACCES) return "not allowed to reach " + socketPath + ": run it as root";
+    return "cannot reach the panel at " + socketPath + ": " + std::strerror(error);
+  }
+  if (::send(socket.fd, Request, sizeof Request - 1, MSG_NOSIGNAL) != ssize_t(sizeof Request - 1))
+    return std::string("the panel did not take the request: ") + std::strerror(errno);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  std::string answer;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "the panel did not answer within " + std::to_string(boundMs / 1000) + " s";
+    pollfd wait{socket.fd, POLLIN, 0};
+    if (::poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+      return std::string("cannot wait for the panel: ") + std::strerror(errno);
+    char buffer[65536];
+    const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return std::string("the panel's answer broke off: ") + std::strerror(errno);
+    }
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (answer.starts_with("ERR ")) {
+    const auto end = answer.find('\n');
+    return "the panel refused: " + answer.substr(4, end == std::string::npos ? end : end - 4);
+  }
+  if (!answer.starts_with(std::string(PngSignature, sizeof PngSignature - 1)))
+    return answer.empty() ? "the panel ended the connection without a picture" : "the panel's answer is not a PNG";
+  return WriteFile(file, answer);
+}
