@@ -407,6 +407,8 @@ inside dpkg-statoverride --remove /etc/painel
 inside chmod 1770 /etc/painel
 
 say "the health file, as Debian's node exporter serves it"
+inside systemctl start painel.service
+poll 20 shows_orders || fail "painel did not come back after a start"
 # The exporter listens on the container's own loopback; curl runs in its network namespace alone.
 metrics() { nsenter -t "$leader" -n curl -s --max-time 5 http://127.0.0.1:9100/metrics 2>/dev/null; }
 metric() { metrics | awk -v name="$1" '$1 == name { print $2; exit }'; }
@@ -590,7 +592,9 @@ printf '[Service]\nEnvironment=TZ=PNL%s%d:%02d:%02d\n' "$sign" $((east / 3600)) 
   >"$machine/etc/systemd/system/painel.service.d/clock.conf"
 inside systemctl daemon-reload
 inside systemctl restart painel.service
-poll 30 shows_orders || fail "painel.service with the hours shows no orders: $(status_text painel.service)"
+# The hours ask the kernel about the clock, which the sandbox refuses: an error, never the panel's end.
+poll 30 shows_orders && pass "with [Display] Hours from a drop-in, under the unit's sandbox, the panel shows the orders" ||
+  fail "painel.service with the hours shows no orders: $(status_text painel.service); $(journal painel.service | tail -n 3)"
 poll 10 inside test -e /run/painel/update-at-closing && pass "the open panel marks that an update waits for the closing" ||
   fail "no mark /run/painel/update-at-closing while the shop is open (status: $(status_text painel.service))"
 before=$(panel_pid)
