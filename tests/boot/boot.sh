@@ -624,7 +624,8 @@ fi
 sources 8081
 other_out=$(apt_inside update 2>&1)
 other_code=$?
-[ "$other_code" != 0 ] && grep -qF "NO_PUBKEY" <<<"$other_out" && grep -qF "is not signed" <<<"$other_out" &&
+# gpgv (Debian 12) says NO_PUBKEY, Sequoia's sqv (Debian 13) that the key is missing; both refuse.
+[ "$other_code" != 0 ] && grep -qE "NO_PUBKEY|Missing key" <<<"$other_out" && grep -qF "is not signed" <<<"$other_out" &&
   pass "apt refuses a repository signed by another key than the chain's" ||
   fail "a repository signed by another key: apt-get update exit $other_code: $(tail -n 4 <<<"$other_out")"
 kill "${servers[@]}" 2>/dev/null
