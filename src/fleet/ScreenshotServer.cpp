@@ -52,6 +52,8 @@ void ScreenshotServer::Take(QLocalSocket* asker) {
     asker->abort();
     asker->deleteLater();
   });
+  // The first asker in has the panel until its exchange ends; the others are told it is busy.
+  if (!current_) current_ = asker;
   connect(asker, &QLocalSocket::readyRead, this, [this, asker] { Answer(asker); });
 }
 
@@ -66,13 +68,12 @@ void ScreenshotServer::Answer(QLocalSocket* asker) {
   asker->readAll();
   if (!AskerMayAsk(*asker)) return Refuse(asker, "only root or the panel's own user may ask for a screenshot");
   if (request != QByteArray(ScreenshotRequest)) return Refuse(asker, "not a request for a screenshot");
-  if (sending_) return Refuse(asker, "busy with another screenshot");
+  if (current_ != asker) return Refuse(asker, "busy with another screenshot");
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   // Quality 80 is zlib's fastest level but one: a 4K frame in a fraction of a second.
   if (!frame_().save(&buffer, "PNG", 80)) return Refuse(asker, "the frame could not be made into a PNG");
-  sending_ = asker;
   asker->write(png);
   asker->disconnectFromServer();
 }

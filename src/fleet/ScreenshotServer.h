@@ -22,8 +22,7 @@ class ScreenshotServer : public QObject {
   ScreenshotServer(const ScreenshotServer&) = delete;
   ScreenshotServer& operator=(const ScreenshotServer&) = delete;
 
-  // How long an asker has to send its request and take the picture; while a picture is on its way,
-  // others are refused.
+  // How long an asker has to send its request and take the picture; others are refused meanwhile.
   static constexpr int BoundMs = 10000;
 
  private:
@@ -33,7 +32,7 @@ class ScreenshotServer : public QObject {
   std::string socketPath_;
   std::function<QImage()> frame_;
   QLocalServer server_;
-  QPointer<QLocalSocket> sending_;  // the asker whose picture is still on its way
+  QPointer<QLocalSocket> current_;  // the asker being served, until its connection ends
 };
 
 // What the asker sends, a line, and how the panel begins a refusal; else the answer is a PNG.

@@ -45,17 +45,17 @@ print(s.recv(200).decode(errors="replace").strip())
 PY
 grep -q "^ERR not a request for a screenshot" "$e2e_tmp/garbage.txt" && pass "a line that is not the request is refused" ||
   fail "a wrong request: '$(cat "$e2e_tmp/garbage.txt")'"
-python3 - "$socket" <<'PY' &
+# The holder connects, says so, and then neither asks nor reads.
+python3 - "$socket" "$e2e_tmp/holding" <<'PY' &
 import socket, sys, time
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
 s.connect(sys.argv[1])
-s.sendall(b"screenshot\n")
+open(sys.argv[2], "w").close()
 time.sleep(15)
 PY
 slow=$!
 e2e_pids+=("$slow")
-sleep 1
+poll 10 eval '[ -e "$e2e_tmp/holding" ]' || fail "the holder did not connect"
 said=$(ask "$e2e_tmp/second.png")
 grep -qF "busy with another screenshot" <<<"$said" && pass "a second asker meanwhile is told the panel is busy" ||
   fail "a second asker while one holds: $said"
