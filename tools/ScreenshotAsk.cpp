@@ -1,16 +1,15 @@
 #include "ScreenshotAsk.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
+
+#include "FileReplace.h"
 
 namespace {
 
@@ -26,29 +25,6 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int fd;
 };
-
-std::string WriteFile(const std::string& file, const std::string& bytes) {
-  // A file of root's own, as the person asking names it: replaced whole, never through a link.
-  const std::string temporary = file + ".part";
-  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-  if (out.fd < 0) return "cannot write " + temporary + ": " + std::strerror(errno);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(errno);
-      ::unlink(temporary.c_str());
-      return "cannot write " + temporary + ": " + why;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return "cannot write " + file + ": " + why;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -93,5 +69,7 @@ std::string AskForScreenshot(const std::string& socketPath, const std::string& f
   }
   if (!answer.starts_with(std::string(PngSignature, sizeof PngSignature - 1)))
     return answer.empty() ? "the panel ended the connection without a picture" : "the panel's answer is not a PNG";
-  return WriteFile(file, answer);
+  // A file of root's own, as the person asking names it, replaced whole.
+  if (const std::string why = ReplaceFile(file, answer, 0644); !why.empty()) return "cannot write " + file + ": " + why;
+  return {};
 }

@@ -56,19 +56,24 @@ SiteSettings::SiteSettings(const std::string& settingsPath) {
   }
 }
 
-std::string SiteSettings::ReadString(const std::string& section, const std::string& key,
-                                     const std::string& defaultValue) const {
-  const std::string origin = Origin(section, key);
-  if (origin.empty()) return defaultValue.substr(0, TIniFile::MaxValueLength);
-  return TIniFile(origin).ReadString(section, key, defaultValue);
-}
-
-std::string SiteSettings::Origin(const std::string& section, const std::string& key) const {
+std::optional<SiteSettings::Found> SiteSettings::Find(const std::string& section, const std::string& key) const {
   // A value no file can hold tells a missing key from one set to the default's text.
   static const std::string Missing(1, '\n');
   for (auto file = files_.rbegin(); file != files_.rend(); ++file)
-    if (file->ReadString(section, key, Missing) != Missing) return file->FileName();
-  return {};
+    if (std::string value = file->ReadString(section, key, Missing); value != Missing)
+      return Found{std::move(value), file->FileName()};
+  return std::nullopt;
+}
+
+std::string SiteSettings::ReadString(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) const {
+  const auto found = Find(section, key);
+  return found ? found->value : defaultValue.substr(0, TIniFile::MaxValueLength);
+}
+
+std::string SiteSettings::Origin(const std::string& section, const std::string& key) const {
+  const auto found = Find(section, key);
+  return found ? found->file : "";
 }
 
 std::vector<SiteSettings::Setting> SiteSettings::Settings() const {
@@ -84,8 +89,8 @@ std::vector<SiteSettings::Setting> SiteSettings::Settings() const {
       if (!entry || section.empty()) continue;
       const auto same = [&](const Setting& s) { return SameText(s.section, section) && SameText(s.key, entry->key); };
       if (std::any_of(settings.begin(), settings.end(), same)) continue;
-      settings.push_back({section, std::string(entry->key), ReadString(section, std::string(entry->key), ""),
-                          Origin(section, std::string(entry->key))});
+      auto found = Find(section, std::string(entry->key));
+      settings.push_back({section, std::string(entry->key), std::move(found->value), std::move(found->file)});
     }
   }
   return settings;

@@ -4,6 +4,7 @@
 // settings are read from the settings file alone (TIniFile), never from here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class SiteSettings {
   std::vector<Setting> Settings() const;
 
  private:
+  struct Found {
+    std::string value;
+    std::string file;
+  };
+  // The key's value in the last file that has it, and that file.
+  std::optional<Found> Find(const std::string& section, const std::string& key) const;
+
   std::vector<TIniFile> files_;  // the settings file first, then the readable drop-ins
   std::vector<std::string> dropIns_;
   std::vector<Unreadable> unreadable_;

@@ -58,12 +58,11 @@ void ScreenshotServer::Take(QLocalSocket* asker) {
 }
 
 void ScreenshotServer::Answer(QLocalSocket* asker) {
-  if (!asker->canReadLine()) {
-    if (asker->bytesAvailable() > 64) Refuse(asker, "not a request for a screenshot");
-    return;
-  }
+  // The rest of the line may still be on its way; a longer one is no request.
+  const bool line = asker->canReadLine();
+  if (!line && asker->bytesAvailable() <= 64) return;
   disconnect(asker, &QLocalSocket::readyRead, this, nullptr);
-  const QByteArray request = asker->readLine(64);
+  const QByteArray request = line ? asker->readLine(64) : QByteArray();
   // Bytes left unread would reset the connection before the answer reached the asker.
   asker->readAll();
   if (!AskerMayAsk(*asker)) return Refuse(asker, "only root or the panel's own user may ask for a screenshot");

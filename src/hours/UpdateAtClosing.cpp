@@ -9,17 +9,7 @@
 #include <cstring>
 
 #include "Log.h"
-
-namespace {
-
-// The program's file as it was installed; the kernel names a replaced one "... (deleted)".
-std::string RunningProgram() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "";
-}
-
-}  // namespace
+#include "ProgramFile.h"
 
 UpdateAtClosing::UpdateAtClosing(std::string markPath, std::string programPath)
     : mark_(std::move(markPath)), program_(std::move(programPath)) {
@@ -59,5 +49,5 @@ bool UpdateAtClosing::Closed() {
 std::unique_ptr<UpdateAtClosing> UpdateAtClosingUnderTheService() {
   const char* mark = std::getenv("PAINEL_UPDATE_MARK");
   if (!mark || !*mark) return nullptr;
-  return std::make_unique<UpdateAtClosing>(mark, RunningProgram());
+  return std::make_unique<UpdateAtClosing>(mark, ProgramFilePath());
 }
