@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FileReplace.h"
+#include "SystemErrorText.h"
 
 namespace {
 
@@ -34,16 +35,16 @@ std::string AskForScreenshot(const std::string& socketPath, const std::string& f
   if (socketPath.size() >= sizeof address.sun_path) return "the socket's path is too long: " + socketPath;
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.fd < 0) return std::string("cannot make a socket: ") + std::strerror(errno);
+  if (socket.fd < 0) return std::string("cannot make a socket: ") + SystemErrorText(errno);
   if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ECONNREFUSED)
       return "no panel answers at " + socketPath + ": the panel is not running, or its screenshots are off";
     if (error == EACCES) return "not allowed to reach " + socketPath + ": run it as root";
-    return "cannot reach the panel at " + socketPath + ": " + std::strerror(error);
+    return "cannot reach the panel at " + socketPath + ": " + SystemErrorText(error);
   }
   if (::send(socket.fd, Request, sizeof Request - 1, MSG_NOSIGNAL) != ssize_t(sizeof Request - 1))
-    return std::string("the panel did not take the request: ") + std::strerror(errno);
+    return std::string("the panel did not take the request: ") + SystemErrorText(errno);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   std::string answer;
@@ -53,13 +54,13 @@ std::string AskForScreenshot(const std::string& socketPath, const std::string& f
     if (left.count() <= 0) return "the panel did not answer within " + std::to_string(boundMs / 1000) + " s";
     pollfd wait{socket.fd, POLLIN, 0};
     if (::poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
-      return std::string("cannot wait for the panel: ") + std::strerror(errno);
+      return std::string("cannot wait for the panel: ") + SystemErrorText(errno);
     char buffer[65536];
     const ssize_t n = ::recv(socket.fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;
-      return std::string("the panel's answer broke off: ") + std::strerror(errno);
+      return std::string("the panel's answer broke off: ") + SystemErrorText(errno);
     }
     answer.append(buffer, static_cast<std::size_t>(n));
   }

@@ -25,6 +25,7 @@
 
 #include "AnsiText.h"
 #include "ConnectionSettings.h"
+#include "DecimalText.h"
 #include "OrderDatabase.h"
 #include "ProgramFile.h"
 #include "ScreenshotAsk.h"
@@ -102,12 +103,6 @@ Table Select(TZConnection& connection, const std::string& statement) {
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 std::string SettingsPathBesideThisProgram() {
@@ -288,13 +283,13 @@ int Check(const std::string& path) {
     dados.Conexao.SetConnected(true);
   } catch (const Exception& error) {
     Item("server", "cannot connect after " +
-                       Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
+                       DecimalText(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
                        " s: " + error.Message());
     // "Não foi possível Conectar ao Banco de Dados!"
     return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
   }
   Item("server", dados.Conexao.ServerVersion() + ", connected in " +
-                     Fixed(Milliseconds(std::chrono::steady_clock::now() - connectStart), 1) + " ms");
+                     DecimalText(Milliseconds(std::chrono::steady_clock::now() - connectStart), 1) + " ms");
   const std::string encryption = dados.Conexao.Encryption();
   if (encryption.empty()) {
     Item("encryption", "none: the connection is in the clear ([TLS] Mode is off)");
@@ -319,7 +314,7 @@ int Check(const std::string& path) {
     ShowColumns(dados.Conexao);
     return Verdict(Fails, "every refresh would fail with the message above");
   }
-  Item("order query", Fixed(best, 2) + " ms a refresh; the columns are as the panel needs them");
+  Item("order query", DecimalText(best, 2) + " ms a refresh; the columns are as the panel needs them");
   ShowPlan(dados);
   ShowFlagged(dados);
   ShowRights(dados);

@@ -10,6 +10,7 @@
 
 #include "IniSyntax.h"
 #include "SameText.h"
+#include "SystemErrorText.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,10 @@ namespace {
 // Why the file cannot be read, or empty when it can.
 std::string ReadProblem(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return SystemErrorText(errno);
   char byte;
   const bool read = ::read(fd, &byte, 1) >= 0;
-  const std::string why = read ? "" : std::strerror(errno);
+  const std::string why = read ? "" : SystemErrorText(errno);
   ::close(fd);
   return why;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "SqlError.h"
+#include "SystemErrorText.h"
 
 std::vector<std::string> HostAddresses(const std::string& host) {
   unsigned char address[sizeof(in6_addr)];
@@ -19,7 +20,7 @@ std::vector<std::string> HostAddresses(const std::string& host) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (const int error = ::getaddrinfo(host.c_str(), nullptr, &hints, &found); error != 0)
-    throw EZSQLException("SQL Error: Unknown server host '" + host + "' (" + ::gai_strerror(error) + ")",
+    throw EZSQLException("SQL Error: Unknown server host '" + host + "' (" + LookUpErrorText(error) + ")",
                          CR_UNKNOWN_HOST);
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, ::freeaddrinfo);
   std::vector<std::string> addresses;

@@ -1,13 +1,11 @@
 #include "HealthMetrics.h"
 
-#include <cstdio>
+#include "DecimalText.h"
 
 namespace {
 
 std::string Seconds(PanelState::Clock::time_point when) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(when.time_since_epoch()).count());
-  return text;
+  return DecimalText(std::chrono::duration<double>(when.time_since_epoch()).count(), 3);
 }
 
 // A label's value, escaped as the text format asks.

@@ -10,6 +10,7 @@
 
 #include "Log.h"
 #include "ProgramFile.h"
+#include "SystemErrorText.h"
 
 UpdateAtClosing::UpdateAtClosing(std::string markPath, std::string programPath)
     : mark_(std::move(markPath)), program_(std::move(programPath)) {
@@ -28,7 +29,7 @@ UpdateAtClosing::~UpdateAtClosing() {
 void UpdateAtClosing::Opened() {
   const int fd = ::open(mark_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    WriteLog("cannot make the mark " + mark_ + " (" + std::strerror(errno) +
+    WriteLog("cannot make the mark " + mark_ + " (" + SystemErrorText(errno) +
              "): a new version installed while the shop is open takes over at once");
     return;
   }

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "SameText.h"
 #include "SiteSettings.h"
+#include "SystemErrorText.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // client library's own words.
 void CheckReadable(const std::string& key, const std::string& file) {
   if (!file.empty() && ::access(file.c_str(), R_OK) != 0)
-    WriteLog("[TLS] " + key + "=" + file + " cannot be read: " + std::strerror(errno));
+    WriteLog("[TLS] " + key + "=" + file + " cannot be read: " + SystemErrorText(errno));
 }
 
 }  // namespace

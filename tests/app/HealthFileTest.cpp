@@ -9,6 +9,7 @@
 
 #include "DialogWatcher.h"
 #include "Files.h"
+#include "Promtool.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
 #include "TestServer.h"
@@ -72,6 +73,10 @@ TEST_F(HealthFile, FollowsTheRefreshesAndIsWrittenOnlyWhenSomethingChanges) {
   Flag(3);
   Tick();
   std::string text = Text();
+  // As the node exporter reads it, in whatever locale the panel runs.
+  if (HavePromtool()) {
+    EXPECT_EQ(PromtoolSays(text), "") << text;
+  }
   for (const char* line : {"\npainel_showing 1\n", "\npainel_orders_shown 3\n", "\npainel_database_up 1\n",
                            "\npainel_refresh_failures_total 0\n", "\npainel_shop_open 1\n"})
     EXPECT_TRUE(Has(text, line)) << line << text;

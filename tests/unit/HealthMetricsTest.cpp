@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Files.h"
 #include "HealthMetrics.h"
-#include "TempFolder.h"
+#include "Promtool.h"
 
 namespace {
 
@@ -25,20 +24,6 @@ HealthSample ShowingPanel() {
 }
 
 const PanelInfo Info{"1.0.0", "3~deb12u1", "fit", 9, Clock::from_time_t(1797400000)};
-
-// What Debian's promtool says of the text: empty when it passes its check and lint.
-std::string PromtoolSays(const std::string& text) {
-  TempFolder folder;
-  const auto file = folder.path() / "painel.prom";
-  WriteWholeFile(file, text);
-  const std::string command = "promtool check metrics < '" + file.string() + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string said;
-  char buffer[256];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  return status == 0 ? said : "exit status " + std::to_string(status) + ": " + said;
-}
 
 }  // namespace
 
@@ -75,7 +60,7 @@ TEST(HealthMetrics, ShowingOnlyWhenOpenRefreshedDrawnAndOnAPoweredScreen) {
 }
 
 TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
-  if (std::system("command -v promtool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no promtool (Debian's prometheus)";
+  if (!HavePromtool()) GTEST_SKIP() << "no promtool (Debian's prometheus)";
   HealthSample closed = ShowingPanel();
   closed.state.shopOpen = false;
   closed.state.screenPowered = false;
@@ -86,11 +71,16 @@ TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
   failing.state.failedRefreshes = 12;
   failing.state.ordersWaiting = 4;
   HealthSample starting;
-  starting.now = Clock::from_time_t(1797500000);
+  starting.now = Clock::from_time_t(1797500000) + 277ms;
   for (const HealthSample& sample : {ShowingPanel(), closed, failing, starting}) {
     const std::string text = MetricsText(Info, sample);
     EXPECT_EQ(PromtoolSays(text), "") << text;
   }
+  // A label's value with what the text format must escape.
+  const PanelInfo odd{"1.0.0\\\"x\"", "3~deb12u1\nother", "fit", 9, Info.started};
+  const std::string oddText = MetricsText(odd, ShowingPanel());
+  EXPECT_EQ(PromtoolSays(oddText), "") << oddText;
+  EXPECT_NE(oddText.find("version=\"1.0.0\\\\\\\"x\\\"\",release=\"3~deb12u1\\nother\""), std::string::npos) << oddText;
   const std::string text = MetricsText(Info, closed);
   for (const char* line : {"painel_info{version=\"1.0.0\",release=\"3~deb12u1\",layout=\"fit\",cells=\"9\"} 1\n",
                            "painel_shop_open 0\n", "painel_shop_opens_timestamp_seconds 1797528800.000\n",
@@ -98,4 +88,7 @@ TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   EXPECT_EQ(MetricsText(Info, starting).find("painel_refresh_last_success"), std::string::npos)
       << "no time for a refresh that never was";
+  // The fraction as every reader of the file takes it, whatever the panel's locale.
+  EXPECT_NE(MetricsText(Info, starting).find("painel_health_file_timestamp_seconds 1797500000.277\n"),
+            std::string::npos);
 }

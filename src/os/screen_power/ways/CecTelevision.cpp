@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "SystemErrorText.h"
+
 namespace screen_power {
 namespace {
 
@@ -56,7 +58,7 @@ __u8 LogicalAddress(CecAdapter& adapter) {
 
 // Empty when the message went and was acknowledged, else why not.
 std::string Send(CecAdapter& adapter, cec_msg& message) {
-  if (const int error = adapter.Control(CEC_TRANSMIT, &message)) return std::strerror(error);
+  if (const int error = adapter.Control(CEC_TRANSMIT, &message)) return SystemErrorText(error);
   if (message.tx_status & CEC_TX_STATUS_OK) return {};
   return message.tx_status & CEC_TX_STATUS_NACK ? "not acknowledged" : "not sent";
 }
