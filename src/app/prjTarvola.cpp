@@ -148,7 +148,7 @@ void TfrmSenha::TakeCue(const NewOrderCue::Settings& cue, QColor formColor) {
 
 void TfrmSenha::TakeHealth(const HealthSettings& health, const LookSettings& look) {
   if (!health.ScreenshotSocket.empty())
-    Screenshots = std::make_unique<ScreenshotServer>(health.ScreenshotSocket, [this] { return grab().toImage(); });
+    Screenshots = std::make_unique<ScreenshotServer>(health.ScreenshotSocket, [this] { return Snapshot(); });
   if (health.File.empty()) return;
   Health = std::make_unique<PanelHealth>(
       health.File,

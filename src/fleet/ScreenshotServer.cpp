@@ -52,8 +52,6 @@ void ScreenshotServer::Take(QLocalSocket* asker) {
     asker->abort();
     asker->deleteLater();
   });
-  // The first asker in has the panel until its exchange ends; the others are told it is busy.
-  if (!current_) current_ = asker;
   connect(asker, &QLocalSocket::readyRead, this, [this, asker] { Answer(asker); });
 }
 
@@ -67,7 +65,10 @@ void ScreenshotServer::Answer(QLocalSocket* asker) {
   asker->readAll();
   if (!AskerMayAsk(*asker)) return Refuse(asker, "only root or the panel's own user may ask for a screenshot");
   if (request != QByteArray(ScreenshotRequest)) return Refuse(asker, "not a request for a screenshot");
-  if (current_ != asker) return Refuse(asker, "busy with another screenshot");
+  // The asker whose request is answered holds the panel until its exchange ends; another request
+  // meanwhile is told it is busy. A connection that asks nothing holds nothing.
+  if (current_ && current_ != asker) return Refuse(asker, "busy with another screenshot");
+  current_ = asker;
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -32,7 +32,7 @@ class ScreenshotServer : public QObject {
   std::string socketPath_;
   std::function<QImage()> frame_;
   QLocalServer server_;
-  QPointer<QLocalSocket> current_;  // the asker being served, until its connection ends
+  QPointer<QLocalSocket> current_;  // the asker being answered, until its connection ends
 };
 
 // What the asker sends, a line, and how the panel begins a refusal; else the answer is a PNG.

@@ -158,11 +158,12 @@ void TForm::ApplyAnchorRules() {
 }
 
 void TForm::paintEvent(QPaintEvent* event) {
-  if (!painted_) TraceStartup("first paint begins");
+  const bool onScreen = !snapshotting_;
+  if (!painted_ && onScreen) TraceStartup("first paint begins");
   QPainter painter(this);
   if (dark_) {
     painter.fillRect(event->rect(), Qt::black);
-    Painted();
+    if (onScreen) Painted();
     return;
   }
   painter.fillRect(event->rect(), color_);
@@ -177,6 +178,7 @@ void TForm::paintEvent(QPaintEvent* event) {
     control->Paint(painter);
     painter.restore();
   }
+  if (!onScreen) return;
   if (!painted_) {
     TraceStartup("first paint ends");
     // Runs once this paint has been flushed to the display server.
@@ -185,6 +187,15 @@ void TForm::paintEvent(QPaintEvent* event) {
   }
   painted_ = true;
   Painted();
+}
+
+QImage TForm::Snapshot() {
+  struct Snapshotting {
+    explicit Snapshotting(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Snapshotting() { flag_ = false; }
+    bool& flag_;
+  } snapshotting(snapshotting_);
+  return grab().toImage();
 }
 
 TForm::Frame TForm::CurrentFrame() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QTransform>
 #include <QWidget>
@@ -74,6 +75,9 @@ class TForm : public QWidget, public TComponent {
     bool exposed = false;
   };
   Frame CurrentFrame() const;
+  // The form as it would be painted now, for a look from afar: what reached the screen, and the
+  // frame's account of it above, stay as they were.
+  QImage Snapshot();
 
   void InsertControl(TGraphicControl& control) { controls_.push_back(&control); }
   // Repaints what lies under `rect`, in the layout's coordinates.
@@ -109,6 +113,7 @@ class TForm : public QWidget, public TComponent {
   QColor color_;
   bool dark_ = false;
   bool painted_ = false;
+  bool snapshotting_ = false;  // painting into a snapshot, not onto the screen
   std::optional<std::chrono::system_clock::time_point> lastPainted_;
   std::optional<std::chrono::steady_clock::time_point> changeWaitingSince_;
   std::vector<TGraphicControl*> controls_;

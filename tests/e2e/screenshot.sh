@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A look at the screen from afar: painel-check --screenshot asks the running panel ([Health]
 # Screenshot=on, its socket in the runtime folder) for the frame it shows, which matches what the X
-# server shows. The panel answers root and its own user only, one asker at a time; an asker that
-# never reads holds neither the panel nor its refreshes (its health file, [Health] File, follows
-# them meanwhile); without a panel the check says so.
+# server shows. The panel answers root and its own user only, one asker at a time; a connection
+# that asks nothing holds nothing, and an asker that never reads holds neither the panel past its
+# bound nor its refreshes (its health file, [Health] File, follows them meanwhile); without a panel
+# the check says so.
 source "$(dirname "$0")/lib.sh"
 
 [ -n "${PAINEL_CHECK:-}" ] || { echo "screenshot: PAINEL_CHECK is not set" >&2; exit 2; }
@@ -45,23 +46,69 @@ print(s.recv(200).decode(errors="replace").strip())
 PY
 grep -q "^ERR not a request for a screenshot" "$e2e_tmp/garbage.txt" && pass "a line that is not the request is refused" ||
   fail "a wrong request: '$(cat "$e2e_tmp/garbage.txt")'"
-# The holder connects, says so, and then neither asks nor reads.
-python3 - "$socket" "$e2e_tmp/holding" <<'PY' &
+# A connection that asks nothing holds nothing.
+python3 - "$socket" "$e2e_tmp/silent" <<'PY' &
 import socket, sys, time
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 s.connect(sys.argv[1])
 open(sys.argv[2], "w").close()
 time.sleep(15)
 PY
-slow=$!
-e2e_pids+=("$slow")
+e2e_pids+=("$!")
+poll 10 eval '[ -e "$e2e_tmp/silent" ]' || fail "the silent connection did not connect"
+said=$(ask "$e2e_tmp/beside-silent.png")
+expect "a connection that asks nothing holds nothing: the next asker is served ($said)" 0 "$?"
+
+# An asker that asks and then does not read holds the panel until it takes its answer: another
+# asker meanwhile is told the panel is busy, and one that connected meanwhile and asks after the
+# holder left is served.
+python3 - "$socket" "$e2e_tmp/holding" <<'PY' >"$e2e_tmp/after-holder.txt" &
+import socket, sys, time
+def connect():
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect(sys.argv[1])
+    return s
+def answer(s):
+    data = b""
+    while chunk := s.recv(65536):
+        data += chunk
+    return data
+holder = connect()
+holder.sendall(b"screenshot\n")
+time.sleep(0.5)  # its answer is being written, more than the socket holds
+waiting = connect()
+open(sys.argv[2], "w").close()
+time.sleep(3)
+print("holder:", "PNG" if answer(holder).startswith(b"\x89PNG") else "no PNG")
+holder.close()
+time.sleep(1)
+waiting.sendall(b"screenshot\n")
+print("waiting:", "PNG" if answer(waiting).startswith(b"\x89PNG") else "no PNG")
+PY
+holder=$!
+e2e_pids+=("$holder")
 poll 10 eval '[ -e "$e2e_tmp/holding" ]' || fail "the holder did not connect"
 said=$(ask "$e2e_tmp/second.png")
 grep -qF "busy with another screenshot" <<<"$said" && pass "a second asker meanwhile is told the panel is busy" ||
   fail "a second asker while one holds: $said"
 sql -e "UPDATE $db.SENHA_PEDIDO SET STATUS = 'PRONTO' WHERE PEDIDO = '41'"
-poll 8 grep -qx "painel_orders_shown 1" "$health" && pass "the refreshes go on while an asker holds the socket" ||
-  fail "the refreshes stopped while an asker held the socket: $(grep orders_shown "$health")"
+poll 8 grep -qx "painel_orders_shown 1" "$health" && pass "the refreshes go on while an asker holds the panel" ||
+  fail "the refreshes stopped while an asker held the panel: $(grep orders_shown "$health")"
+wait "$holder"
+expect "the holder took its frame, and one that connected meanwhile and asked after it was served" \
+  "holder: PNG waiting: PNG" "$(tr '\n' ' ' <"$e2e_tmp/after-holder.txt" | sed 's/ $//')"
+
+# An asker that asks and never reads is let go at the bound.
+python3 - "$socket" "$e2e_tmp/stuck" <<'PY' &
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+s.sendall(b"screenshot\n")
+open(sys.argv[2], "w").close()
+time.sleep(15)
+PY
+e2e_pids+=("$!")
+poll 10 eval '[ -e "$e2e_tmp/stuck" ]' || fail "the stuck asker did not connect"
 poll 12 eval 'ask "$e2e_tmp/after.png" >/dev/null' && pass "within the 10 s bound the holder is let go and the next asker served" ||
   fail "the panel still held by an asker that never read"
 

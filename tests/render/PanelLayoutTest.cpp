@@ -158,3 +158,23 @@ TEST(PanelWindow, TheLayoutRulesFollowALaterChangeOfTheClientSize) {
   EXPECT_EQ(form.Image1.BoundsRect(), QRect(-13, -43, 1024, 768))
       << "the rules start from the design place; only the creation handler centres the picture";
 }
+
+TEST(PanelWindow, ASnapshotShowsTheChangeButLeavesTheFramesAccountAsItWas) {
+  TestApplication application({1024, 768});
+  PanelWithoutData form;
+  form.DoCreate();
+  form.show();
+  TestApplication::RunUntil([&] { return form.CurrentFrame().lastPainted.has_value(); }, 5000);
+  const auto painted = form.CurrentFrame().lastPainted;
+  form.Label5.SetCaption("77");
+  ASSERT_TRUE(form.CurrentFrame().changeWaitingSince) << "the change waits for the next paint";
+
+  const QImage snapshot = form.Snapshot().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(snapshot.size(), form.size());
+  const TForm::Frame frame = form.CurrentFrame();
+  EXPECT_TRUE(frame.changeWaitingSince) << "a snapshot is not the screen: the change still waits for it";
+  EXPECT_EQ(frame.lastPainted, painted);
+  TestApplication::RunUntil([&] { return !form.CurrentFrame().changeWaitingSince; }, 5000);
+  EXPECT_NE(form.CurrentFrame().lastPainted, painted) << "the screen's own paint still comes";
+  EXPECT_EQ(snapshot, form.grab().toImage().convertToFormat(QImage::Format_RGB32)) << "the snapshot showed the change";
+}
