@@ -27,6 +27,9 @@ if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT EXISTS "$ENV{DESTDIR}${confi
     execute_process(COMMAND chown root:painel "${config_dir}")
     execute_process(COMMAND chmod 1770 "${config_dir}")
   endif()
+  # The drop-ins' folder, writable by its owner alone, as the panel reads drop-ins only from such.
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${config_dir}/painel.d")
+  message(STATUS "Installing: $ENV{DESTDIR}${config_dir}/painel.d")
 endif()
 # Absolute: the link leads into another top folder.
 file(CREATE_LINK "${config_dir}/painel.ini" "${programs}/painel.ini" SYMBOLIC)

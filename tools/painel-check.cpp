@@ -209,9 +209,9 @@ void ShowOptionalSettings(const SiteSettings& site) {
     Item("drop-in", dropIn);
     for (const auto& finding : DropInFindings(dropIn)) Warning(finding);
   }
-  for (const auto& unreadable : site.UnreadableDropIns()) {
-    Item("drop-in", unreadable.path);
-    Warning("cannot be read (" + unreadable.why + "), so its settings do not apply");
+  for (const auto& passed : site.PassedOverDropIns()) {
+    Item(passed.folder ? "drop-ins" : "drop-in", passed.path);
+    Warning(passed.why + (passed.folder ? ", so none of its files apply" : ", so its settings do not apply"));
   }
   for (const auto& setting : site.Settings()) {
     if (IsConnectionSection(setting.section)) continue;

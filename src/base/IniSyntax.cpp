@@ -1,6 +1,10 @@
 #include "IniSyntax.h"
 
-#include <fstream>
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "FileDescriptor.h"
 
 namespace ini {
 
@@ -38,13 +42,27 @@ std::string_view Unquoted(std::string_view value) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string text;
+  char buffer[8192];
+  for (ssize_t n; file.Valid() && (n = ::read(file.Get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return SplitLines(text);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
+  // Editors on other systems start the file with a UTF-8 byte-order mark; it belongs to no line.
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string line(text.substr(0, end));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // Editors on other systems start the file with a UTF-8 byte-order mark; it belongs to no line.
-    if (lines.empty() && line.starts_with(Utf8ByteOrderMark)) line.erase(0, Utf8ByteOrderMark.size());
     lines.push_back(std::move(line));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
   return lines;
 }

@@ -25,5 +25,7 @@ std::string_view Unquoted(std::string_view value);
 // The file's lines without their line breaks and without a leading UTF-8 byte-order mark; none for
 // a file that cannot be read.
 std::vector<std::string> ReadLines(const std::string& path);
+// The same for a file's whole text.
+std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace ini

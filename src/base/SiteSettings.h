@@ -1,14 +1,18 @@
 // The settings as the optional keys read them: the settings file, then the drop-in files of the
 // folder painel.d beside it (*.ini, in name order), a later file's value winning over an earlier
-// one's. A chain ships one common drop-in and each shop keeps its own file; the connection
+// one's, so that a drop-in wins over the settings file. A chain ships its common drop-in early in
+// the order (10-chain.ini) and a shop's own choices come later (90-shop.ini). The connection
 // settings are read from the settings file alone (TIniFile), never from here.
+//
+// Drop-ins are root's: the folder and each file must belong to root (or to whoever owns the
+// settings file's folder, for a panel run by hand from a folder of one's own) and be writable by
+// their owner alone. Anything else is passed over and named, so that the panel's own user cannot
+// put a drop-in in place that overrides root's settings. Every file is read once, here.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
-
-#include "IniFile.h"
 
 class SiteSettings {
  public:
@@ -19,35 +23,34 @@ class SiteSettings {
   // The file the value comes from; empty when no file has the key.
   std::string Origin(const std::string& section, const std::string& key) const;
 
-  const std::string& FileName() const { return files_.front().FileName(); }
-  // The drop-ins read, in the order they apply, and those that could not be read, each with why.
+  const std::string& FileName() const { return fileName_; }
+  // The drop-ins read, in the order they apply, and those passed over, each with why.
   const std::vector<std::string>& DropIns() const { return dropIns_; }
-  struct Unreadable {
+  struct PassedOver {
     std::string path;
-    std::string why;
+    std::string why;      // "cannot be read (No such file or directory)", "is owned by painel, not root", ...
+    bool folder = false;  // the folder itself, and so every file in it
   };
-  const std::vector<Unreadable>& UnreadableDropIns() const { return unreadable_; }
+  const std::vector<PassedOver>& PassedOverDropIns() const { return passedOver_; }
 
-  // Every key of every file, as it applies: the winning value of each, with the file it comes from.
+  // Every key of every file, as it applies: the winning value of each, with the file it comes from,
+  // in the order the keys first appear.
   struct Setting {
     std::string section;
     std::string key;
     std::string value;
     std::string origin;
   };
-  std::vector<Setting> Settings() const;
+  const std::vector<Setting>& Settings() const { return settings_; }
 
  private:
-  struct Found {
-    std::string value;
-    std::string file;
-  };
-  // The key's value in the last file that has it, and that file.
-  std::optional<Found> Find(const std::string& section, const std::string& key) const;
+  void Take(const std::string& path, const std::vector<std::string>& lines);
 
-  std::vector<TIniFile> files_;  // the settings file first, then the readable drop-ins
+  std::string fileName_;
   std::vector<std::string> dropIns_;
-  std::vector<Unreadable> unreadable_;
+  std::vector<PassedOver> passedOver_;
+  std::vector<Setting> settings_;
+  std::unordered_map<std::string, std::size_t> index_;  // a setting's place in settings_ by its folded names
 };
 
 // The folder of drop-ins that belongs to the settings file at `settingsPath`: painel.d beside the

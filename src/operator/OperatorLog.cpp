@@ -84,9 +84,9 @@ void OperatorLog::DropInsRead(const SiteSettings& settings) {
   std::string names;
   for (const std::string& path : settings.DropIns()) names += (names.empty() ? "" : ", ") + path;
   if (!names.empty()) Line("optional settings also from " + names + ", later files winning");
-  for (const auto& unreadable : settings.UnreadableDropIns())
-    Line("warning: the drop-in " + unreadable.path + " cannot be read (" + unreadable.why +
-         "), so its settings do not apply; the other files' do");
+  for (const auto& passed : settings.PassedOverDropIns())
+    Line("warning: the drop-in " + std::string(passed.folder ? "folder " : "") + passed.path + " " + passed.why +
+         (passed.folder ? ", so none of its files apply" : ", so its settings do not apply; the other files' do"));
   for (const std::string& path : settings.DropIns())
     for (const std::string& finding : DropInFindings(path)) Line("warning: " + path + ", " + finding);
 }

@@ -581,6 +581,21 @@ else
   fail "apt from the chain's repository: $(tail -n 5 "$work/apt.log")"
 fi
 poll 60 shows_orders || fail "painel.service shows no orders: $(status_text painel.service)"
+# The drop-ins are root's: the package made their folder, where the service's user can put none,
+# and a drop-in that is not root's alone is named in the journal and passed over.
+modes=$(inside stat -c '%U:%G %a' /etc/painel/painel.d)
+if [ "$modes" = "root:root 755" ] && ! inside runuser -u painel -- sh -c ': >/etc/painel/painel.d/zz.ini' 2>/dev/null; then
+  pass "the package's drop-in folder is root's ($modes): the service's user cannot add a drop-in"
+else
+  fail "the drop-in folder: $modes, or the service's user could write into it"
+fi
+printf '[Display]\nHours=00:00-00:01\n' >"$machine/etc/painel/painel.d/60-theirs.ini"
+inside chown painel: /etc/painel/painel.d/60-theirs.ini
+inside systemctl restart painel.service
+poll 30 shows_orders && journal painel.service | grep -qF "60-theirs.ini is owned by painel, not root, so its settings do not apply" &&
+  pass "a drop-in of the service's user is named in the journal and passed over: the panel shows the orders" ||
+  fail "a drop-in of the service's user: $(status_text painel.service); $(journal painel.service | grep -F 60-theirs | tail -n 2)"
+rm -f "$machine/etc/painel/painel.d/60-theirs.ini"
 # Opening hours from a drop-in, and a clock that the test sets through the unit's time zone: the
 # shop closes at 22:00 local time, which the zone puts a minute and a quarter from the restart.
 mkdir -p "$machine/etc/painel/painel.d"

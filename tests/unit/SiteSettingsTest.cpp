@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "Files.h"
 #include "LookSettings.h"
@@ -34,11 +38,15 @@ TEST_F(SiteSettingsTest, LaterDropInsWinInNameOrderAndEachValueNamesItsFile) {
   DropIn("10-chain.ini", "[Display]\nLayout=design\nCells=9\n[Sound]\nChime=on\n");
   DropIn("30-late.INI.bak", "[Display]\nColor=#FFFFFF\n");
   DropIn(".10-chain.ini.swp", "[Display]\nColor=#FFFFFF\n");
+  DropIn(".hidden.ini", "[Display]\nColor=#FFFFFF\n");
+  DropIn("15-empty.ini", "");
   fs::create_directory(etc() / "painel.d" / "folder.ini");
   const SiteSettings settings(link().string());
   const std::string chain = (etc() / "painel.d" / "10-chain.ini").string();
   const std::string shop = (etc() / "painel.d" / "20-shop.ini").string();
-  EXPECT_EQ(settings.DropIns(), (std::vector<std::string>{chain, shop}));
+  EXPECT_EQ(settings.DropIns(),
+            (std::vector<std::string>{chain, (etc() / "painel.d" / "15-empty.ini").string(), shop}));
+  EXPECT_TRUE(settings.PassedOverDropIns().empty()) << "an empty drop-in is read, and says nothing";
 
   const struct {
     const char* section;
@@ -75,9 +83,9 @@ TEST_F(SiteSettingsTest, ADropInThatCannotBeReadIsNamedAndTheOthersStillApply) {
   DropIn("10-chain.ini", "[Display]\nLayout=fit\n");
   fs::create_symlink(folder_.path() / "gone.ini", etc() / "painel.d" / "20-gone.ini");
   const SiteSettings settings(link().string());
-  ASSERT_EQ(settings.UnreadableDropIns().size(), 1u);
-  EXPECT_EQ(settings.UnreadableDropIns()[0].path, (etc() / "painel.d" / "20-gone.ini").string());
-  EXPECT_EQ(settings.UnreadableDropIns()[0].why, "No such file or directory");
+  ASSERT_EQ(settings.PassedOverDropIns().size(), 1u);
+  EXPECT_EQ(settings.PassedOverDropIns()[0].path, (etc() / "painel.d" / "20-gone.ini").string());
+  EXPECT_EQ(settings.PassedOverDropIns()[0].why, "cannot be read (No such file or directory)");
   EXPECT_EQ(settings.ReadString("Display", "Layout", ""), "fit");
 }
 
@@ -89,4 +97,58 @@ TEST_F(SiteSettingsTest, WithoutADropInFolderTheSettingsFileAloneApplies) {
   EXPECT_EQ(settings.ReadString("Display", "Layout", ""), "fit");
   EXPECT_EQ(SiteSettings((folder_.path() / "missing.ini").string()).ReadString("Display", "Layout", "design"),
             "design");
+}
+
+// The panel's own user, which the service runs it as, must not override root's settings: a drop-in
+// counts only in a folder, and as a file, that its owner alone may write, that owner being root or
+// whoever owns the settings file's folder.
+TEST_F(SiteSettingsTest, OnlyADropInThatItsOwnerAloneMayWriteApplies) {
+  WriteWholeFile(etc() / "painel.ini", "[TLS]\nMode=verify\n");
+  const fs::path dropIns = etc() / "painel.d";
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* passedOver;  // the path's end and why; empty: the drop-in applies
+    // clang-format off
+  } cases[] = {
+      {"as made", [] {}, ""},
+      {"the file writable by its group", [&] { fs::permissions(dropIns / "zz.ini", fs::perms(0664)); },
+       "zz.ini may be written by others than "},
+      {"the file writable by all", [&] { fs::permissions(dropIns / "zz.ini", fs::perms(0666)); },
+       "zz.ini may be written by others than "},
+      {"the folder writable by its group", [&] { fs::permissions(dropIns, fs::perms(0775)); },
+       "painel.d may be written by others than "},
+      {"the folder owned by another user", [&] { if (root) { ASSERT_EQ(::chown(dropIns.c_str(), 65534, 65534), 0); } },
+       root ? "painel.d is owned by nobody, not root" : ""},
+      {"the file owned by another user", [&] { if (root) { ASSERT_EQ(::chown((dropIns / "zz.ini").c_str(), 65534, 65534), 0); } },
+       root ? "zz.ini is owned by nobody, not root" : ""},
+      {"a pipe", [&] { fs::remove(dropIns / "zz.ini"); ::mkfifo((dropIns / "zz.ini").c_str(), 0644); },
+       "zz.ini is not a file"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dropIns, fs::perms(0755));
+    if (root) {
+      ASSERT_EQ(::chown(dropIns.c_str(), 0, 0), 0);
+    }
+    fs::remove(dropIns / "zz.ini");
+    DropIn("zz.ini", "[TLS]\nMode=off\n");
+    fs::permissions(dropIns / "zz.ini", fs::perms(0644));
+    c.change();
+    const SiteSettings settings(link().string());
+    const std::string passedOver = c.passedOver;
+    if (passedOver.empty()) {
+      EXPECT_EQ(settings.ReadString("TLS", "Mode", ""), "off");
+      EXPECT_TRUE(settings.PassedOverDropIns().empty());
+      continue;
+    }
+    EXPECT_EQ(settings.ReadString("TLS", "Mode", ""), "verify") << "root's settings file holds";
+    ASSERT_EQ(settings.PassedOverDropIns().size(), 1u);
+    const auto& passed = settings.PassedOverDropIns()[0];
+    const std::string said = passed.path + " " + passed.why;
+    EXPECT_NE(said.find(passedOver), std::string::npos) << said;
+    EXPECT_EQ(passed.folder, passedOver.starts_with("painel.d"));
+  }
 }
