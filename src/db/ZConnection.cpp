@@ -38,17 +38,21 @@ void TZConnection::SetConnected(bool value) {
 void TZConnection::Connect() {
   if (!Refusal.empty()) throw Exception(Refusal);
   if (!library_) library_ = ClientLibrary::Load(libraryNames_);
-  const std::vector<std::string> addresses = HostAddresses(HostName);
-  if (addresses.size() < 2) {
-    handle_ = ConnectTo(addresses.empty() ? HostName : addresses.front(), ConnectTimeoutSeconds);
-    return;
-  }
-  // The bound holds for the whole connect: each address gets its share of the time that is left,
-  // so that one that does not answer leaves time for the next.
+  // The bound holds for the whole connect, the name's look-up included: each address gets its share
+  // of the time that is left, so that one that does not answer leaves time for the next.
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(ConnectTimeoutSeconds);
+  const auto secondsLeft = [&deadline] {
+    return std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count();
+  };
+  const std::vector<std::string> addresses = HostAddresses(HostName, deadline - Clock::now());
+  if (addresses.size() < 2) {
+    handle_ = ConnectTo(addresses.empty() ? HostName : addresses.front(),
+                        static_cast<unsigned>(std::max<long long>(secondsLeft(), 1)));
+    return;
+  }
   for (std::size_t i = 0;; ++i) {
-    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count();
+    const auto left = secondsLeft();
     const auto share = left / static_cast<long long>(addresses.size() - i);
     try {
       handle_ = ConnectTo(addresses[i], static_cast<unsigned>(std::max<long long>(share, 1)));
