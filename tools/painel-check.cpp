@@ -25,13 +25,21 @@
 
 #include "AnsiText.h"
 #include "ConnectionSettings.h"
+#include "CueSettings.h"
 #include "DecimalText.h"
+#include "HealthSettings.h"
+#include "Log.h"
+#include "LookSettings.h"
 #include "OrderDatabase.h"
+#include "OrderQuery.h"
 #include "ProgramFile.h"
+#include "RushSettings.h"
 #include "ScreenshotAsk.h"
 #include "SettingsFileAccess.h"
 #include "SettingsFileLint.h"
+#include "ShopHours.h"
 #include "SiteSettings.h"
+#include "SystemErrorText.h"
 #include "TlsSettings.h"
 
 namespace {
@@ -141,11 +149,12 @@ void ShowPlan(OrderDatabase& dados) {
   }
 }
 
-void ShowFlagged(OrderDatabase& dados) {
+void ShowFlagged(OrderDatabase& dados, int cells) {
   try {
     const Table flagged = Select(dados.Conexao, "SELECT COUNT(*) AS N FROM SENHA_PEDIDO WHERE STATUS = 'TELA'");
     const std::string n = flagged.Value(0, "N");
-    Item("flagged now", n + (n == "1" ? " row" : " rows") + " with STATUS 'TELA' (the panel shows up to 4)");
+    Item("flagged now", n + (n == "1" ? " row" : " rows") + " with STATUS 'TELA' (the panel shows up to " +
+                            std::to_string(cells) + ")");
   } catch (const Exception& error) {
     Item("flagged now", "cannot tell: " + error.Message());
   }
@@ -202,9 +211,17 @@ void ShowRights(OrderDatabase& dados) {
   }
 }
 
-// The optional settings as the panel applies them, each with the file it comes from: the settings
-// file or one of its drop-ins.
-void ShowOptionalSettings(const SiteSettings& site) {
+// The optional settings as the panel applies them, each with the file it comes from (the settings
+// file or one of its drop-ins), judged by the panel's own readers: what they would log of them,
+// and a key that none of them reads.
+struct OptionalSettings {
+  int problems = 0;
+  RushSettings rush;
+  TlsOptions tls;
+};
+
+OptionalSettings JudgeOptionalSettings(const SiteSettings& site) {
+  OptionalSettings judged;
   for (const std::string& dropIn : site.DropIns()) {
     Item("drop-in", dropIn);
     for (const auto& finding : DropInFindings(dropIn)) Warning(finding);
@@ -212,12 +229,37 @@ void ShowOptionalSettings(const SiteSettings& site) {
   for (const auto& passed : site.PassedOverDropIns()) {
     Item(passed.folder ? "drop-ins" : "drop-in", passed.path);
     Warning(passed.why + (passed.folder ? ", so none of its files apply" : ", so its settings do not apply"));
+    ++judged.problems;
   }
+  LogCapture said;
+  const LookSettings look = ReadLookSettings(site);
+  judged.rush = ReadRushSettings(site, look.Layout == PanelLayout::Fit);
+  const CueSettings cue = ReadCueSettings(site);
+  ReadHealthSettings(site);
+  ReadOpeningHours(site);
+  judged.tls = ReadTlsSettings(site);
   for (const auto& setting : site.Settings()) {
     if (IsConnectionSection(setting.section)) continue;
     Item("optional",
          "[" + setting.section + "] " + setting.key + "=" + setting.value + "  (from " + setting.origin + ")");
+    if (!site.Asked(setting.section, setting.key)) {
+      Warning("no part of the panel reads [" + setting.section + "] " + setting.key + ", so it does nothing");
+      ++judged.problems;
+    }
   }
+  // The files the panel opens later, as the service's user.
+  const auto readable = [&judged](const std::string& key, const std::string& file) {
+    if (file.empty() || ::access(file.c_str(), R_OK) == 0) return;
+    Warning(key + "=" + file + " cannot be read: " + SystemErrorText(errno));
+    ++judged.problems;
+  };
+  readable("[Display] Picture", look.Picture);
+  if (cue.chime != "on") readable("[Sound] Chime", cue.chime);
+  for (const std::string& line : said.Take()) {
+    Warning("the panel would log: " + line);
+    ++judged.problems;
+  }
+  return judged;
 }
 
 int Check(const std::string& path) {
@@ -254,7 +296,7 @@ int Check(const std::string& path) {
   Item("settings file", path);
   if (service) std::cout << "  readable by " << ServiceUser << ", the user of the service\n";
   for (const auto& finding : SettingsFileFindings(path)) Warning(finding);
-  ShowOptionalSettings(SiteSettings(path));
+  const OptionalSettings optional = JudgeOptionalSettings(SiteSettings(path));
 
   OrderDatabase dados;
   ConnectionSettings settings;
@@ -277,7 +319,8 @@ int Check(const std::string& path) {
   dados.Conexao.Database = settings.DataBase;
   dados.Conexao.User = settings.User_Name;
   dados.Conexao.Password = settings.PassWord;
-  dados.Conexao.Tls = ReadTlsSettings(path);
+  dados.Conexao.Tls = optional.tls;
+  dados.ReadRows(RowsRead(optional.rush.Cells, optional.rush.More));
   const auto connectStart = std::chrono::steady_clock::now();
   try {
     dados.Conexao.SetConnected(true);
@@ -314,10 +357,16 @@ int Check(const std::string& path) {
     ShowColumns(dados.Conexao);
     return Verdict(Fails, "every refresh would fail with the message above");
   }
-  Item("order query", DecimalText(best, 2) + " ms a refresh; the columns are as the panel needs them");
+  const int rows = RowsRead(optional.rush.Cells, optional.rush.More);
+  Item("order query", DecimalText(best, 2) + " ms a refresh of up to " + std::to_string(rows) +
+                          " rows; the columns are as the panel needs them");
   ShowPlan(dados);
-  ShowFlagged(dados);
+  ShowFlagged(dados, optional.rush.Cells);
   ShowRights(dados);
+  if (optional.problems > 0)
+    return Verdict(Fails, "the panel would work, but pass over " + std::to_string(optional.problems) +
+                              (optional.problems == 1 ? " optional setting" : " optional settings") +
+                              " as written (named above)");
   return Verdict(Works, "the panel would work");
 }
 

@@ -183,7 +183,7 @@ std::vector<TLabel*> TfrmSenha::NumberCells() {
 }
 
 int TfrmSenha::RowsRead() {
-  return static_cast<int>(NumberCells().size()) + (MoreOrders ? MostCountedBeyondCells + 1 : 0);
+  return ::RowsRead(static_cast<int>(NumberCells().size()), MoreOrders != nullptr);
 }
 
 void TfrmSenha::TakeSitePicture(const std::string& path) {

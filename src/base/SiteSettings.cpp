@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 
 #include "FileDescriptor.h"
 #include "IniFile.h"
@@ -54,16 +53,15 @@ std::string ReadAll(int fd, std::string& text) {
   }
 }
 
-// Names folded as SameText compares them.
-std::string Folded(std::string_view section, std::string_view key) {
+}  // namespace
+
+std::string SiteSettings::Folded(std::string_view section, std::string_view key) {
   std::string folded;
   for (const char c : section) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   folded += '\n';  // no name holds a line break
   for (const char c : key) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   return folded;
 }
-
-}  // namespace
 
 std::string DropInFolder(const std::string& settingsPath) {
   std::error_code error;
@@ -148,7 +146,9 @@ void SiteSettings::Take(const std::string& path, const std::vector<std::string>&
 
 std::string SiteSettings::ReadString(const std::string& section, const std::string& key,
                                      const std::string& defaultValue) const {
-  const auto at = index_.find(Folded(section, key));
+  std::string folded = Folded(section, key);
+  const auto at = index_.find(folded);
+  asked_.insert(std::move(folded));
   return at != index_.end() ? settings_[at->second].value : defaultValue.substr(0, TIniFile::MaxValueLength);
 }
 

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SiteSettings {
@@ -22,6 +24,9 @@ class SiteSettings {
   std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
   // The file the value comes from; empty when no file has the key.
   std::string Origin(const std::string& section, const std::string& key) const;
+  // Whether ReadString was asked for the key: after every reader has read its keys, one that none
+  // asked for is one that nothing reads.
+  bool Asked(const std::string& section, const std::string& key) const { return asked_.contains(Folded(section, key)); }
 
   const std::string& FileName() const { return fileName_; }
   // The drop-ins read, in the order they apply, and those passed over, each with why.
@@ -51,6 +56,10 @@ class SiteSettings {
   std::vector<PassedOver> passedOver_;
   std::vector<Setting> settings_;
   std::unordered_map<std::string, std::size_t> index_;  // a setting's place in settings_ by its folded names
+  mutable std::unordered_set<std::string> asked_;
+
+  // The names as SameText compares them, one text.
+  static std::string Folded(std::string_view section, std::string_view key);
 };
 
 // The folder of drop-ins that belongs to the settings file at `settingsPath`: painel.d beside the

@@ -11,6 +11,7 @@
 
 #include "CellHighlight.h"
 #include "Chime.h"
+#include "CueSettings.h"
 #include "NewOrderNumbers.h"
 #include "Voice.h"
 
@@ -18,15 +19,7 @@ class TLabel;
 
 class NewOrderCue {
  public:
-  struct Settings {
-    std::chrono::seconds highlight{0};  // how long a new number's cell is highlighted; 0: never
-    std::string chime;                  // "": none; "on": the built-in one; else a sound file's path
-    bool voice = false;                 // each new number called out
-    CallSettings sound;                 // the call's wording and voice; its volume and device the chime's too
-    bool On() const { return highlight.count() > 0 || !chime.empty() || voice; }
-
-    static constexpr int MostHighlightSeconds = 60;
-  };
+  using Settings = CueSettings;
 
   NewOrderCue(std::vector<TLabel*> cells, const std::string& noOrder, QColor formColor, const Settings& settings);
 

@@ -3,11 +3,15 @@
 #include <QStringDecoder>
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 #include "AnsiText.h"
 #include "Exceptions.h"
 #include "Log.h"
 #include "Speaker.h"
+
+// The call's device and the chime's are ALSA's own default where the site names none.
+static_assert(std::string_view(CallSettings::DefaultDevice) == SoundPlayer::DefaultDevice);
 
 namespace {
 

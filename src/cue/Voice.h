@@ -15,21 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "CueSettings.h"
 #include "SoundPlayer.h"
 
 class Speaker;
-
-// How the site wants the numbers called ([Sound] Phrase, Repeat, Volume, Device, Language); the
-// defaults are the call as it was before these were settings.
-struct CallSettings {
-  static constexpr const char* DefaultPhrase = "Pedido {n}";
-  static constexpr const char* DefaultLanguage = "pt-br";
-  std::string phrase = DefaultPhrase;  // Windows-1252 or UTF-8; {n} stands for the number
-  int repeat = 1;                      // the call said this many times
-  int volume = 100;                    // percent of the synthesised loudness
-  std::string device = SoundPlayer::DefaultDevice;
-  std::string language = DefaultLanguage;  // an espeak-ng voice
-};
 
 class Voice {
  public:

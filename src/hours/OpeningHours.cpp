@@ -3,11 +3,15 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace {
 
 const std::array<const char*, 7> DayNames = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+// The shop's own language: Brazilian Portuguese, "Sáb" with or without its accent, the accent in
+// Windows-1252 as the settings file's text is, or in UTF-8 as an editor on Linux writes it.
+const std::array<const char*, 7> PortugueseDayNames = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"};
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -20,14 +24,21 @@ int Lower(char c) {
   return std::tolower(static_cast<unsigned char>(c));
 }
 
-std::optional<int> Day(const std::string& name) {
-  if (name.size() != 3) return std::nullopt;
-  for (int day = 0; day < 7; ++day) {
-    const std::string known = DayNames[day];
-    bool same = true;
-    for (int i = 0; i < 3; ++i) same = same && Lower(name[i]) == Lower(known[i]);
-    if (same) return day;
-  }
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::optional<int> Day(std::string name) {
+  // The one accented name, with its accent in either code: "S\xE1b", "S\xC3\xA1b" (and in capitals).
+  for (const char* accented : {"\xE1", "\xC1", "\xC3\xA1", "\xC3\x81"})
+    if (name.size() > 1 && name.compare(1, std::strlen(accented), accented) == 0 &&
+        name.size() == 2 + std::strlen(accented))
+      name = name.substr(0, 1) + "a" + name.substr(1 + std::strlen(accented));
+  for (int day = 0; day < 7; ++day)
+    if (SameName(name, DayNames[day]) || SameName(name, PortugueseDayNames[day])) return day;
   return std::nullopt;
 }
 
@@ -67,7 +78,7 @@ std::optional<OpeningHours> OpeningHours::Parse(const std::string& text, std::st
       const auto from = Day(Trimmed(days.substr(0, dash)));
       const auto to = dash == std::string::npos ? from : Day(Trimmed(days.substr(dash + 1)));
       if (!from || !to) {
-        error = "'" + days + "' is not a weekday (Mon ... Sun) or a range of them";
+        error = "'" + days + "' is not a weekday (Mon ... Sun, Seg ... Dom) or a range of them";
         return std::nullopt;
       }
       firstDay = *from;

@@ -1,6 +1,7 @@
 // The shop's opening hours, as a site writes them: one or more ranges separated by commas, each a
 // time range optionally after a weekday or a range of weekdays ("Mon-Fri 10:00-22:00, Sat-Sun
-// 11:00-23:00"; "18:00-02:00" runs past midnight into the next day). Local time, to the minute.
+// 11:00-23:00", or in Portuguese "Seg-Sex 10:00-22:00, Sáb-Dom 11:00-23:00"; "18:00-02:00" runs
+// past midnight into the next day). Local time, to the minute.
 #pragma once
 
 #include <bitset>

@@ -70,14 +70,17 @@ void ShopHours::Look() {
   next_.start(std::max(wait, std::chrono::milliseconds(100)));
 }
 
-std::unique_ptr<ShopHours> ReadShopHours(const SiteSettings& ini, ShopHours::Panel panel) {
+std::optional<OpeningHours> ReadOpeningHours(const SiteSettings& ini) {
   const std::string text = ini.ReadString("Display", "Hours", "");
-  if (text.empty()) return nullptr;
+  if (text.empty()) return std::nullopt;
   std::string error;
   auto hours = OpeningHours::Parse(text, error);
-  if (!hours) {
-    WriteLog("[Display] Hours=" + text + " cannot be read (" + error + "): the panel is on at all hours");
-    return nullptr;
-  }
+  if (!hours) WriteLog("[Display] Hours=" + text + " cannot be read (" + error + "): the panel is on at all hours");
+  return hours;
+}
+
+std::unique_ptr<ShopHours> ReadShopHours(const SiteSettings& ini, ShopHours::Panel panel) {
+  auto hours = ReadOpeningHours(ini);
+  if (!hours) return nullptr;
   return std::make_unique<ShopHours>(std::move(*hours), std::move(panel));
 }

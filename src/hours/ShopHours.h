@@ -49,6 +49,8 @@ class ShopHours : public QObject {
 
 class SiteSettings;
 
-// The hours of the key [Display] Hours for `panel`; none when the key is missing (open at all
-// hours), and none, with the value named in the log, when it cannot be understood.
+// The key [Display] Hours; none when the key is missing (open at all hours), and none, with the
+// value named in the log, when it cannot be understood.
+std::optional<OpeningHours> ReadOpeningHours(const SiteSettings& ini);
+// Those hours for `panel`.
 std::unique_ptr<ShopHours> ReadShopHours(const SiteSettings& ini, ShopHours::Panel panel);

@@ -22,7 +22,10 @@ void CheckReadable(const std::string& key, const std::string& file) {
 }  // namespace
 
 TlsOptions ReadTlsSettings(const std::string& path) {
-  const SiteSettings ini(path);
+  return ReadTlsSettings(SiteSettings(path));
+}
+
+TlsOptions ReadTlsSettings(const SiteSettings& ini) {
   TlsOptions tls;
   tls.CA = ini.ReadString("TLS", "CA", "");
   tls.Cert = ini.ReadString("TLS", "Cert", "");

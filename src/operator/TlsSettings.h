@@ -7,6 +7,9 @@
 
 #include "TlsOptions.h"
 
+class SiteSettings;
+
 // An unknown Mode is taken as verify, the strictest: a misspelt mode must not leave the
 // connection unencrypted while the site believes it is.
 TlsOptions ReadTlsSettings(const std::string& path);
+TlsOptions ReadTlsSettings(const SiteSettings& ini);

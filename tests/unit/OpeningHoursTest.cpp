@@ -35,8 +35,10 @@ TEST(OpeningHours, ReadsWhatASiteWritesAndNamesWhatItCannot) {
       {"10:00-10:00", ""},
       {"10:00-25:00", "is not a range of times"},
       {"10:60-22:00", "is not a range of times"},
-      {"Seg-Sex 10:00-22:00", "'Seg-Sex' is not a weekday"},
-      {"S\xE1" "b 10:00-12:00", "is not a weekday"},
+      {"Seg-Sex 10:00-22:00", ""},
+      {"S\xE1" "b 10:00-12:00", ""},
+      {"Lun-Vie 10:00-22:00", "'Lun-Vie' is not a weekday (Mon ... Sun, Seg ... Dom)"},
+      {"Sa 10:00-12:00", "is not a weekday"},
       {"Mon-Fri", "'Mon-Fri' is not a range of times"},
   };
   // clang-format on
@@ -93,4 +95,21 @@ TEST(OpeningHours, OpenWithinTheRangesToTheMinuteAndPastMidnight) {
 TEST(OpeningHours, AShopOpenAllWeekNeverChanges) {
   EXPECT_EQ(Hours("00:00-24:00").MinutesToChange({Sat, At(12, 0)}), std::nullopt);
   EXPECT_TRUE(Hours("00:00-24:00").OpenAt({Sun, At(23, 59)}));
+}
+
+TEST(OpeningHours, TheShopsOwnWeekdayNamesAreTheSameDays) {
+  const OpeningHours english = Hours("Mon-Fri 10:00-22:00, Sat-Sun 11:00-23:00, Wed 23:00-01:00");
+  // clang-format off
+  for (const char* portuguese : {"Seg-Sex 10:00-22:00, Sab-Dom 11:00-23:00, Qua 23:00-01:00",
+                                 "seg-SEX 10:00-22:00, S\xE1" "b-Dom 11:00-23:00, qua 23:00-01:00",     // Windows-1252
+                                 "Seg-Sex 10:00-22:00, S\xC3\xA1" "b-dom 11:00-23:00, Qua 23:00-01:00"}) { // UTF-8
+    // clang-format on
+    SCOPED_TRACE(portuguese);
+    const OpeningHours hours = Hours(portuguese);
+    for (int minute = 0; minute < OpeningHours::MinutesPerWeek; ++minute) {
+      const OpeningHours::Moment moment{minute / 1440, minute % 1440};
+      ASSERT_EQ(hours.OpenAt(moment), english.OpenAt(moment))
+          << "day " << moment.weekday << " minute " << moment.minute;
+    }
+  }
 }

@@ -33,7 +33,7 @@ void ExpectLogged(const std::string& log, const char* logged) {
 LookSettings Look(const std::string& path) {
   return ReadLookSettings(SiteSettings(path));
 }
-NewOrderCue::Settings Cue(const std::string& path) {
+CueSettings Cue(const std::string& path) {
   return ReadCueSettings(SiteSettings(path));
 }
 RushSettings Rush(const std::string& path) {
@@ -248,7 +248,8 @@ TEST(TlsSettings, ReadTheTlsSectionAndNameWhatTheyCannotUnderstand) {
   const auto path = folder.path() / "painel.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto [tls, log] = ReadLogged(path, "[HostName]\nHostName=db\n" + c.text, ReadTlsSettings);
+    const auto [tls, log] = ReadLogged(path, "[HostName]\nHostName=db\n" + c.text,
+                                       [](const std::string& file) { return ReadTlsSettings(file); });
     EXPECT_EQ(tls.Mode, c.mode);
     EXPECT_EQ(tls.CA, c.caRead);
     ExpectLogged(log, c.logged);

@@ -5,11 +5,11 @@
 #include "SameText.h"
 #include "SiteSettings.h"
 
-NewOrderCue::Settings ReadCueSettings(const SiteSettings& ini) {
-  NewOrderCue::Settings settings;
+CueSettings ReadCueSettings(const SiteSettings& ini) {
+  CueSettings settings;
 
   const std::string highlight = ini.ReadString("Display", "Highlight", "");
-  if (const auto seconds = WholeNumber(highlight, 0, NewOrderCue::Settings::MostHighlightSeconds)) {
+  if (const auto seconds = WholeNumber(highlight, 0, CueSettings::MostHighlightSeconds)) {
     settings.highlight = std::chrono::seconds(*seconds);
   } else if (!highlight.empty()) {
     WriteLog("[Display] Highlight=" + highlight + " is not a number of seconds from 0 to 60: no highlight");
