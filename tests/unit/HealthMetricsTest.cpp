@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
 
+#include "Files.h"
 #include "HealthMetrics.h"
 #include "Promtool.h"
 
@@ -91,4 +95,37 @@ TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
   // The fraction as every reader of the file takes it, whatever the panel's locale.
   EXPECT_NE(MetricsText(Info, starting).find("painel_health_file_timestamp_seconds 1797500000.277\n"),
             std::string::npos);
+}
+
+// The names a chain's monitor is told of (the chain's page), alerts on (the example rules) and is
+// tested with (their test's series) are the names the panel writes, and the page tells them all.
+TEST(HealthMetrics, TheDocumentedAndAlertedNamesAreTheOnesInTheFile) {
+  HealthSample full = ShowingPanel();
+  full.state.ordersWaiting = 2;
+  full.state.shopOpen = false;
+  full.state.opensAt = full.now + 1h;
+  full.television = TelevisionPower::On;
+  std::set<std::string> written;
+  const std::regex name("painel_[a-z_]+");
+  for (const auto& text : {MetricsText(Info, full), MetricsText(Info, ShowingPanel())}) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (std::smatch found; !line.starts_with('#') && std::regex_search(line, found, name))
+        written.insert(found.str());
+  }
+  const auto used = [&name](const std::string& path) {
+    std::set<std::string> names;
+    const std::string text = ReadWholeFile(std::string(PAINEL_SOURCE_DIR) + "/" + path);
+    EXPECT_FALSE(text.empty()) << path;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it)
+      names.insert(it->str());
+    return names;
+  };
+  for (const char* path :
+       {"docs/chain.md", "packaging/prometheus/painel-alerts.yml", "tests/fleet/painel-alerts.test.yml"})
+    for (const std::string& n : used(path))
+      EXPECT_TRUE(written.contains(n)) << path << " names " << n << ", which the panel does not write";
+  const std::set<std::string> documented = used("docs/chain.md");
+  for (const std::string& n : written)
+    EXPECT_TRUE(documented.contains(n)) << n << " is written but docs/chain.md does not tell it";
 }
