@@ -94,6 +94,7 @@ TfrmSenha::TfrmSenha()
 }
 
 TfrmSenha::~TfrmSenha() {
+  Application->SetOnAbruptEnd(nullptr);
   // The log outlives the form: the data module is released after it.
   log_.SetOnStateChange(nullptr);
 }
@@ -166,6 +167,12 @@ void TfrmSenha::TakeHours(const SiteSettings& settings) {
                                    },
                                    [this] { ShopOpened(); }, [] { Application->TimerTicked(); }});
   if (!Hours) UpdateWaits.reset();
+  // A panel that dies with its screen's connection says it no longer shows, and leaves no mark.
+  if (Health || UpdateWaits)
+    Application->SetOnAbruptEnd([this] {
+      if (Health) Health->LastWord();
+      UpdateWaits.reset();
+    });
 }
 
 void TfrmSenha::LayOutGrid(GridPicture picture) {

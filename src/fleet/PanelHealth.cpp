@@ -21,6 +21,10 @@ PanelHealth::PanelHealth(std::string file, PanelInfo info, Panel panel, const Pa
 
 PanelHealth::~PanelHealth() {
   heartbeat_.stop();
+  LastWord();
+}
+
+void PanelHealth::LastWord() {
   state_.ending = true;
   Write(Sample());
 }

@@ -34,6 +34,9 @@ class PanelHealth : public QObject {
 
   // From the log, at every change and every refresh.
   void StateChanged(const PanelState& state);
+  // The last file, which says that the panel no longer shows; written by the destructor, or at an
+  // end that leaves no time for one.
+  void LastWord();
 
  private:
   HealthSample Sample() const;

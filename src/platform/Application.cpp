@@ -54,9 +54,16 @@ TApplication::TApplication(int& argc, char** argv)
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Lato Black"));
   endSignals_.SetOnSignal([this](int signal) { EndSession(signal); });
+  static const bool heardAtExit = std::atexit(&TApplication::AbruptEnd) == 0;
+  (void)heardAtExit;
+}
+
+void TApplication::AbruptEnd() {
+  if (Application && Application->onAbruptEnd_) std::exchange(Application->onAbruptEnd_, nullptr)();
 }
 
 TApplication::~TApplication() {
+  onAbruptEnd_ = nullptr;
   // Last created first: the window before the data module it reads from.
   while (!owned_.empty()) owned_.pop_back();
   Application = nullptr;
@@ -176,6 +183,7 @@ void TApplication::ShowFatalReport() {
 }
 
 void TApplication::Halt(int exitCode) {
+  onAbruptEnd_ = nullptr;  // the owners say their last words as they go
   while (!owned_.empty()) owned_.pop_back();
   std::fflush(nullptr);
   std::_Exit(exitCode);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ class TApplication : public QApplication {
   // Tells a supervising service manager that the program's timers still tick.
   void TimerTicked() const { notifier_.Alive(); }
 
+  // What must still be said when the process ends past every destructor: Qt ends it with exit(1)
+  // when the connection to the window system breaks (an X server or a compositor that died). Set
+  // by whoever has something to say, and taken away before it goes.
+  void SetOnAbruptEnd(std::function<void()> lastWords) { onAbruptEnd_ = std::move(lastWords); }
+
   bool notify(QObject* receiver, QEvent* event) override;
 
  protected:
@@ -64,6 +70,7 @@ class TApplication : public QApplication {
 
  private:
   void Adopt(std::unique_ptr<TComponent> component);
+  static void AbruptEnd();
   // A service stop or a closed terminal: the end of the session, through the loop and exit steps.
   void EndSession(int signal);
 
@@ -76,6 +83,7 @@ class TApplication : public QApplication {
   EndSignals endSignals_;
   QPointer<QMessageBox> report_;
   const void* reportSender_ = nullptr;
+  std::function<void()> onAbruptEnd_;
 };
 
 extern TApplication* Application;

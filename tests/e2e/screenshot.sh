@@ -128,4 +128,21 @@ said=$(ask "$e2e_tmp/none.png")
 code=$?
 [ "$code" = 1 ] && grep -qF "no panel answers at $socket" <<<"$said" && pass "without a panel: $said" ||
   fail "without a panel: exit $code, $said"
+
+# A panel that dies with its screen's connection (an X server, or a compositor such as cage 0.1.4
+# losing the TV): Qt ends the process at once, past every destructor, and still the health file
+# says it no longer shows and the mark of an update waiting for the closing is gone.
+mark=$XDG_RUNTIME_DIR/update-at-closing
+printf '[Display]\nHours=00:00-24:00\n' >>"$(dirname "$program")/painel.ini"
+(cd "$(dirname "$program")" && exec env QT_QPA_PLATFORM=xcb PAINEL_UPDATE_MARK="$mark" "$program") \
+  >"$(dirname "$program")/output.log" 2>&1 &
+PANEL_PID=$!
+e2e_pids+=("$PANEL_PID")
+poll 15 grep -qx "painel_showing 1" "$health" && [ -e "$mark" ] ||
+  fail "the panel again: $(grep -x 'painel_showing.*' "$health"), mark $(ls "$mark" 2>&1)"
+stop_x
+wait_exit "$PANEL_PID" 10
+grep -qx "painel_showing 0" "$health" && [ ! -e "$mark" ] &&
+  pass "a panel whose X server died (exit code $EXIT_CODE) said painel_showing 0 and left no mark" ||
+  fail "after the X server died: $(grep -x 'painel_showing.*' "$health"), mark $(ls "$mark" 2>&1)"
 finish
