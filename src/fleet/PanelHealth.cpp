@@ -1,5 +1,7 @@
 #include "PanelHealth.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "FileReplace.h"
 #include "Log.h"
 
@@ -12,11 +14,12 @@ PanelHealth::PanelHealth(std::string file, PanelInfo info, Panel panel, const Pa
   heartbeat_.setSingleShot(true);
   heartbeat_.setTimerType(Qt::VeryCoarseTimer);
   connect(&heartbeat_, &QTimer::timeout, this, [this] {
-    television_ = panel_.television();
     Write(Sample());
+    AskTelevision();
   });
-  television_ = panel_.television();
+  connect(&asking_, &QFutureWatcherBase::finished, this, [this] { Answered(asking_.result()); });
   Write(Sample());
+  AskTelevision();
 }
 
 PanelHealth::~PanelHealth() {
@@ -33,11 +36,22 @@ void PanelHealth::StateChanged(const PanelState& state) {
   const bool powerChanged = state.shopOpen != state_.shopOpen || state.screenPowered != state_.screenPowered;
   const bool changed = !state.SameBesidesTime(state_);
   state_ = state;
-  if (powerChanged) television_ = panel_.television();
+  if (powerChanged) AskTelevision();
   // What the monitor reads first: also a frame that stopped (or started) reaching the screen, or a
   // refresh recent again after a slow one, even where the rest is as it was.
   const HealthSample sample = Sample();
   if (changed || Showing(sample) != showing_) Write(sample);
+}
+
+void PanelHealth::AskTelevision() {
+  if (!panel_.television || asking_.isRunning()) return;
+  asking_.setFuture(QtConcurrent::run(panel_.television));
+}
+
+void PanelHealth::Answered(std::optional<TelevisionPower> television) {
+  if (television == television_ || state_.ending) return;
+  television_ = television;
+  Write(Sample());
 }
 
 HealthSample PanelHealth::Sample() const {

@@ -1,8 +1,11 @@
 // The health file for a monitor: rewritten whole at every change of the panel's state, and by a
 // heartbeat once a minute while nothing changes, never at a refresh that changes nothing. A file
-// whose time stops moving tells the monitor that the panel stopped.
+// whose time stops moving tells the monitor that the panel stopped. The TV's own word is asked on a
+// worker thread (HDMI-CEC waits up to a second per adapter for the TV's answer), never on the
+// panel's: the file says the last answer, and is written again when a new one differs.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -17,7 +20,8 @@ class PanelHealth : public QObject {
  public:
   struct Panel {
     std::function<TForm::Frame()> frame;
-    // The TV's own word on its power: asked at the heartbeat and when the shop opens or closes.
+    // The TV's own word on its power: asked at the start, the heartbeat and when the shop opens or
+    // closes, off the panel's thread.
     std::function<std::optional<TelevisionPower>()> television = AskTelevisionPower;
     std::function<PanelState::Clock::time_point()> now = [] { return PanelState::Clock::now(); };
   };
@@ -41,6 +45,9 @@ class PanelHealth : public QObject {
  private:
   HealthSample Sample() const;
   void Write(const HealthSample& sample);
+  // Asks the TV unless an answer is on its way; Answered follows on this thread.
+  void AskTelevision();
+  void Answered(std::optional<TelevisionPower> television);
 
   std::string file_;
   PanelInfo info_;
@@ -50,6 +57,7 @@ class PanelHealth : public QObject {
   bool showing_ = false;  // as the file says
   std::string failure_;   // why the last write failed, logged once
   QTimer heartbeat_;
+  QFutureWatcher<std::optional<TelevisionPower>> asking_;
 };
 
 // This program's version and package release, with the panel's `layout` and `cells`, started now.

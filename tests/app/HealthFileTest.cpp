@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "DialogWatcher.h"
 #include "Files.h"
+#include "PanelHealth.h"
 #include "Promtool.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
@@ -106,4 +109,34 @@ TEST_F(HealthFile, FollowsTheRefreshesAndIsWrittenOnlyWhenSomethingChanges) {
   frmSenha->close();
   application_.reset();
   EXPECT_TRUE(Has(Text(), "\npainel_showing 0\n")) << "the last word: no longer showing\n" << Text();
+}
+
+// The TV's word over HDMI-CEC waits up to a second per adapter: asked off the panel's thread, the
+// file written at once without it and again when it comes.
+TEST(HealthFileTelevision, IsAskedOffThePanelsThreadAndWrittenWhenItAnswers) {
+  TestApplication application;
+  TempFolder folder;
+  const std::string file = (folder.path() / "painel.prom").string();
+  std::atomic<bool> askedOnThePanelsThread{false};
+  std::atomic<int> asked{0};
+  const auto panelThread = std::this_thread::get_id();
+  PanelState state;
+  PanelHealth health(file, RunningPanel("design", 4),
+                     {[] { return TForm::Frame{}; },
+                      [&] {
+                        askedOnThePanelsThread = askedOnThePanelsThread || std::this_thread::get_id() == panelThread;
+                        ++asked;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        return std::optional(TelevisionPower::Standby);
+                      }},
+                     state);
+  EXPECT_EQ(ReadWholeFile(file).find("painel_tv_powered"), std::string::npos) << "written before the TV answered";
+  EXPECT_TRUE(TestApplication::RunUntil(
+      [&] { return ReadWholeFile(file).find("\npainel_tv_powered 0\n") != std::string::npos; }, 5000))
+      << ReadWholeFile(file);
+  state.shopOpen = false;
+  health.StateChanged(state);
+  TestApplication::RunUntil([&] { return asked == 2; }, 5000);
+  EXPECT_EQ(asked, 2) << "asked again when the shop closed";
+  EXPECT_FALSE(askedOnThePanelsThread);
 }
