@@ -161,7 +161,8 @@ void TfrmSenha::TakeHealth(const HealthSettings& health, const LookSettings& loo
 void TfrmSenha::TakeHours(const SiteSettings& settings) {
   // Before the hours, which may close the panel at once: the panel starts open. Without hours
   // there is no closing to wait for.
-  UpdateWaits = UpdateAtClosingUnderTheService();
+  UpdateWaits = UpdateAtClosingUnderTheService(
+      {[this] { return log_.State().ordersShown == 0; }, [] { Application->Terminate(); }});
   Hours = ReadShopHours(settings, {[this](const std::string& opensAt, std::optional<std::time_t> opensAtTime) {
                                      ShopClosed(opensAt, opensAtTime);
                                    },
