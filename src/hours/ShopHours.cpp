@@ -1,9 +1,13 @@
 #include "ShopHours.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "ClockSync.h"
+#include "FileReplace.h"
 #include "Log.h"
 #include "SiteSettings.h"
 
@@ -23,6 +27,7 @@ OpeningHours::Moment LocalMoment(std::time_t time, int& second) {
 
 ShopHours::ShopHours(OpeningHours hours, Panel panel, Clock clock, std::chrono::milliseconds longestWait)
     : hours_(std::move(hours)), panel_(std::move(panel)), clock_(std::move(clock)), longestWait_(longestWait) {
+  if (const char* file = std::getenv("PAINEL_OPENING_FILE")) openingFile_ = file;
   next_.setSingleShot(true);
   next_.setTimerType(Qt::PreciseTimer);
   connect(&next_, &QTimer::timeout, this, [this] { Look(); });
@@ -56,10 +61,14 @@ void ShopHours::Look() {
   if (open != open_) {
     open_ = open;
     if (open) {
+      if (!openingFile_.empty()) ::unlink(openingFile_.c_str());
       panel_.open();
     } else {
       std::optional<std::time_t> opensAt;
       if (minutes) opensAt = *time + *minutes * 60 - second;
+      // Said before the screen goes dark: a TV that drops its hot-plug line in standby may take
+      // the compositor, and this panel with it, at once.
+      if (!openingFile_.empty() && opensAt) ReplaceFile(openingFile_, std::to_string(*opensAt) + "\n", 0644);
       panel_.close(hours_.NextOpeningText(now), opensAt);
     }
   }

@@ -4,6 +4,9 @@
 // (a board without a clock of its own, set by the network after boot) is followed; while closed,
 // each look also tells the service manager that the program is alive. While the clock is a time
 // saved at the last shutdown and not yet set right, nothing changes: the panel stays as it is.
+// Under the kiosk (which names PAINEL_OPENING_FILE), the closing leaves the next opening's time in
+// that file, and the opening removes it: should the panel be gone by then (cage 0.1.4 ends when a
+// TV in standby drops its hot-plug line, and the panel with it), the kiosk wakes the TV itself.
 #pragma once
 
 #include <QObject>
@@ -42,6 +45,7 @@ class ShopHours : public QObject {
   Panel panel_;
   Clock clock_;
   std::chrono::milliseconds longestWait_;
+  std::string openingFile_;
   QTimer next_;
   bool open_ = true;
   bool doubtSaid_ = false;

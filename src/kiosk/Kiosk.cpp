@@ -70,6 +70,8 @@ Kiosk::Kiosk(std::vector<std::string> compositorCommand)
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (std::getenv("NOTIFY_SOCKET") && runtime && *runtime)
     relay_ = std::make_unique<NotifyRelay>(std::string(runtime) + "/painel-notify");
+  if (console_ && runtime && *runtime)
+    wake_ = std::make_unique<TelevisionWake>(std::string(runtime) + "/painel-opens-at");
   if (const char* usec = std::getenv("WATCHDOG_USEC")) watchdogMs_ = std::atoll(usec) / 1000;
 }
 
@@ -124,6 +126,7 @@ int Kiosk::Run() {
       checkAtMs_ = -1;
       if (compositor_.Running() && pending_ == Pending::Nothing) CheckScreens();
     }
+    if (wakeAtMs_ >= 0 && now >= wakeAtMs_) LookAtOpening();
   }
 }
 
@@ -143,6 +146,11 @@ void Kiosk::WaitForSeat() const {
 void Kiosk::StartCompositor() {
   std::vector<std::pair<std::string, std::string>> environment;
   if (relay_) environment.emplace_back("NOTIFY_SOCKET", relay_->Path());
+  if (wake_) {
+    environment.emplace_back("PAINEL_OPENING_FILE", wake_->File());
+    wake_->ScreenBack(std::time(nullptr));
+  }
+  wakeAtMs_ = -1;
   std::string display = "a nested or headless compositor";
   if (console_) {
     // A panel on a wall often has no keyboard: input devices are taken when they are plugged in.
@@ -177,6 +185,17 @@ void Kiosk::WaitForScreen() {
   notifier_.Status("waiting for a screen");
   waiting_ = true;
   if (watchdogMs_ > 0) pingAtMs_ = MonotonicMs();
+  LookAtOpening();
+}
+
+void Kiosk::LookAtOpening() {
+  wakeAtMs_ = -1;
+  if (!wake_) return;
+  const std::time_t now = std::time(nullptr);
+  // On the time of day, which the monotonic clock does not follow: looked at again at least every
+  // minute, so that a clock set meanwhile is followed.
+  if (const auto next = wake_->Look(now))
+    wakeAtMs_ = MonotonicMs() + std::min<long long>(*next - now, TelevisionWake::RetrySeconds) * 1000;
 }
 
 void Kiosk::CheckScreens() {
@@ -239,7 +258,7 @@ void Kiosk::PassOn(const std::string& line) {
 
 int Kiosk::NextTimeoutMs() const {
   long long next = -1;
-  for (const long long at : {checkAtMs_, pingAtMs_})
+  for (const long long at : {checkAtMs_, pingAtMs_, wakeAtMs_})
     if (at >= 0 && (next < 0 || at < next)) next = at;
   if (next < 0) return -1;
   return static_cast<int>(std::max(0LL, next - MonotonicMs()));

@@ -5,7 +5,9 @@
 //   - a screen whose preferred mode changes while plugged in: the compositor is started again,
 //     which takes it at that mode;
 //   - a screen that is plugged in but that nothing drives, seen twice in a row: the compositor is
-//     started again.
+//     started again;
+//   - no screen at the shop's opening time: the TV woken over HDMI-CEC (TelevisionWake.h), as the
+//     panel that would have woken it went with the compositor.
 // The renderer is chosen for the display: wlroots' GLES2 on a GPU, pixman where there is none.
 // Under systemd the kiosk is the unit's main process and speaks for the panel (NotifyRelay.h),
 // and tells the watchdog itself that it is alive while no panel runs, or while one it started has
@@ -24,6 +26,7 @@
 #include "NotifyRelay.h"
 #include "ScreenModes.h"
 #include "ServiceNotifier.h"
+#include "TelevisionWake.h"
 
 class Kiosk {
  public:
@@ -37,6 +40,8 @@ class Kiosk {
   void WaitForSeat() const;
   void StartCompositor();
   void WaitForScreen();
+  // While waiting for a screen: the TV woken at the opening time.
+  void LookAtOpening();
   void CheckScreens();
   void AskRestart(const std::string& why);
   // The exit code of the kiosk when the compositor's end ends it, else -1.
@@ -48,7 +53,8 @@ class Kiosk {
   DrmScreens screens_;
   std::unique_ptr<KernelEvents> events_;  // on a console only
   ServiceNotifier notifier_;
-  std::unique_ptr<NotifyRelay> relay_;  // under systemd only
+  std::unique_ptr<NotifyRelay> relay_;    // under systemd only
+  std::unique_ptr<TelevisionWake> wake_;  // with a runtime folder for the opening's time
   CompositorProcess compositor_;
   ScreenModes modes_;
   Pending pending_{Pending::Nothing};
@@ -56,6 +62,7 @@ class Kiosk {
   bool waiting_{false};       // for a screen, with no compositor running
   bool undrivenSeen_{false};  // a plugged screen that nothing drove, at the last look
   long long checkAtMs_{-1};   // when to look at the screens again
+  long long wakeAtMs_{-1};    // when to look at the opening's time again, while waiting for a screen
   long long pingAtMs_{-1};    // when to tell systemd we are alive, while the panel cannot
   long long startedAtMs_{0};  // when the compositor was last started
   bool panelSpoke_{false};    // the panel it started has said READY or WATCHDOG since

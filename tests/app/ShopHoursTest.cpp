@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "ShopHours.h"
+#include "TempFolder.h"
 #include "TestApplication.h"
 
 namespace {
@@ -39,6 +41,10 @@ class SetClock {
 
 TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   TestApplication application;
+  // Under the kiosk: the opening's time left for it at the closing, gone at the opening.
+  TempFolder folder;
+  const auto openingFile = folder.path() / "painel-opens-at";
+  ::setenv("PAINEL_OPENING_FILE", openingFile.c_str(), 1);
   std::vector<std::string> told;
   SetClock clock;
   clock.Set(Monday(9, 59, 58));
@@ -49,13 +55,16 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
       {[&](const std::string& opensAt, std::optional<std::time_t>) { told.push_back("closed until " + opensAt); },
        [&] { told.push_back("open"); }, [&] { ++stillRunning; }},
       [&] { return clock.Now(); }, std::chrono::milliseconds(200));
+  ::unsetenv("PAINEL_OPENING_FILE");
   EXPECT_EQ(told, std::vector<std::string>{"closed until 10:00"}) << "told at once";
   EXPECT_EQ(stillRunning, 1) << "while closed, each look tells the watchdog in the refreshes' place";
+  EXPECT_EQ(ReadWholeFile(openingFile), std::to_string(Monday(10, 0, 0)) + "\n");
 
   QElapsedTimer waited;
   waited.start();
   ASSERT_TRUE(TestApplication::RunUntil([&] { return told.size() == 2; }, 5000));
   EXPECT_EQ(told.back(), "open");
+  EXPECT_FALSE(std::filesystem::exists(openingFile));
   EXPECT_GE(waited.elapsed(), 1000) << "not before the clock reached 10:00";
   EXPECT_GE(stillRunning, 2) << "each look until the opening";
   const int atOpening = stillRunning;
@@ -66,6 +75,7 @@ TEST(ShopHours, ClosesOutsideTheHoursOpensAtTheMinuteAndFollowsAClockSetLate) {
   clock.Set(Monday(22, 30, 0));
   ASSERT_TRUE(TestApplication::RunUntil([&] { return told.size() == 3; }, 2000));
   EXPECT_EQ(told.back(), "closed until 10:00");
+  EXPECT_EQ(ReadWholeFile(openingFile), std::to_string(Day(15, 10, 0, 0)) + "\n") << "Tuesday's opening";
   TestApplication::RunFor(500);
   EXPECT_EQ(told.size(), 3u) << "a change is told once";
   EXPECT_GT(stillRunning, atOpening) << "closed again, the looks tell it again";

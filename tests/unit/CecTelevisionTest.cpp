@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "CecTelevision.h"
+#include "Television.h"
 
 namespace {
 
-class KernelAdapter final : public screen_power::CecAdapter {
+class KernelAdapter final : public cec::Adapter {
  public:
   enum class Bus { Configured, Free, PlaybackTaken, NoHotPlug };
   KernelAdapter(Bus bus, bool tvAnswers, bool needsHotPlug = false)
@@ -99,42 +99,42 @@ class KernelAdapter final : public screen_power::CecAdapter {
 // everyone. 36 is Standby, 04 Image View On, 82 Active Source with the physical address 1.0.0.0.
 TEST(CecTelevision, TheTvIsToldFromTheAdaptersOwnAddressOrTheUnregisteredOneAndOnlyAnAcknowledgedMessageCounts) {
   using Bus = KernelAdapter::Bus;
-  using Result = PowerStep::Result;
+  using Result = cec::Told::Result;
   const struct {
     const char* name;
     Bus bus;
     bool tvAnswers;
     bool needsHotPlug;
-    ScreenState wanted;
+    cec::Request wanted;
     std::vector<std::string> sent;
     Result result;
     std::string what;
     // clang-format off
   } cases[] = {
-      {"configured, standby", Bus::Configured, true, false, ScreenState::Off, {"40:36"}, Result::Done,
+      {"configured, standby", Bus::Configured, true, false, cec::Request::Standby, {"40:36"}, Result::Done,
        "HDMI-CEC standby"},
-      {"configured, wake", Bus::Configured, true, false, ScreenState::On, {"40:04", "4f:82:10:00"}, Result::Done,
+      {"configured, wake", Bus::Configured, true, false, cec::Request::Wake, {"40:04", "4f:82:10:00"}, Result::Done,
        "HDMI-CEC Image View On and Active Source"},
-      {"claimed as a playback device", Bus::Free, true, false, ScreenState::On, {"40:04", "4f:82:10:00"},
+      {"claimed as a playback device", Bus::Free, true, false, cec::Request::Wake, {"40:04", "4f:82:10:00"},
        Result::Done, "HDMI-CEC Image View On and Active Source"},
-      {"the TV dropped the hot-plug line", Bus::NoHotPlug, true, false, ScreenState::On, {"f0:04"}, Result::Done,
+      {"the TV dropped the hot-plug line", Bus::NoHotPlug, true, false, cec::Request::Wake, {"f0:04"}, Result::Done,
        "HDMI-CEC Image View On from the unregistered address"},
-      {"every playback address taken", Bus::PlaybackTaken, true, false, ScreenState::On, {"f0:04"}, Result::Done,
+      {"every playback address taken", Bus::PlaybackTaken, true, false, cec::Request::Wake, {"f0:04"}, Result::Done,
        "HDMI-CEC Image View On from the unregistered address"},
-      {"standby without an address", Bus::NoHotPlug, true, false, ScreenState::Off, {"f0:36"}, Result::Done,
+      {"standby without an address", Bus::NoHotPlug, true, false, cec::Request::Standby, {"f0:36"}, Result::Done,
        "HDMI-CEC standby from the unregistered address"},
-      {"the TV does not answer", Bus::Configured, false, false, ScreenState::Off, {"40:36"}, Result::Failed,
+      {"the TV does not answer", Bus::Configured, false, false, cec::Request::Standby, {"40:36"}, Result::Failed,
        "HDMI-CEC standby (not acknowledged)"},
-      {"the TV does not answer the wake", Bus::NoHotPlug, false, false, ScreenState::On, {"f0:04"}, Result::Failed,
+      {"the TV does not answer the wake", Bus::NoHotPlug, false, false, cec::Request::Wake, {"f0:04"}, Result::Failed,
        "HDMI-CEC Image View On from the unregistered address (not acknowledged)"},
-      {"an adapter that needs the hot-plug line", Bus::NoHotPlug, true, true, ScreenState::On, {}, Result::Failed,
+      {"an adapter that needs the hot-plug line", Bus::NoHotPlug, true, true, cec::Request::Wake, {}, Result::Failed,
        "HDMI-CEC Image View On from the unregistered address (Machine is not on the network)"},
   };
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KernelAdapter adapter(c.bus, c.tvAnswers, c.needsHotPlug);
-    const PowerStep step = screen_power::TellTelevision(adapter, c.wanted);
+    const cec::Told step = cec::TellTelevision(adapter, c.wanted);
     EXPECT_EQ(c.sent, adapter.sent);
     EXPECT_EQ(c.result, step.result);
     EXPECT_EQ(c.what, step.what);
@@ -167,7 +167,7 @@ TEST(CecTelevision, TheTvsOwnWordOnItsPowerIsAskedFromTheAdaptersOwnAddressOnly)
     SCOPED_TRACE(c.name);
     KernelAdapter adapter(c.bus, c.tvAnswers);
     adapter.power = c.reported;
-    EXPECT_EQ(screen_power::AskTelevision(adapter), c.power);
+    EXPECT_EQ(cec::AskTelevision(adapter), c.power);
     EXPECT_EQ(adapter.sent, c.sent);
   }
 }

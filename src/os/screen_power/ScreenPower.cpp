@@ -17,20 +17,29 @@ ScreenPowerReport Report(std::initializer_list<PowerStep> steps) {
   return report;
 }
 
+// The TV's own standby and wake, as a way of powering the screen.
+PowerStep CecTelevision(ScreenState wanted) {
+  const cec::Told told = cec::TellTelevision(wanted == ScreenState::Off ? cec::Request::Standby : cec::Request::Wake);
+  const PowerStep::Result result = told.result == cec::Told::Result::Done     ? PowerStep::Result::Done
+                                   : told.result == cec::Told::Result::Failed ? PowerStep::Result::Failed
+                                                                              : PowerStep::Result::Absent;
+  return {result, told.what};
+}
+
 }  // namespace
 
 ScreenPowerReport PowerScreenDown() {
   // Braced, so evaluated in this order.
   return Report({screen_power::XDpms(ScreenState::Off), screen_power::WaylandOutputs(ScreenState::Off),
-                 screen_power::CecTelevision(ScreenState::Off)});
+                 CecTelevision(ScreenState::Off)});
 }
 
 ScreenPowerReport PowerScreenUp() {
   // The TV first: it takes seconds to wake, while the window system answers at once.
-  return Report({screen_power::CecTelevision(ScreenState::On), screen_power::XDpms(ScreenState::On),
+  return Report({CecTelevision(ScreenState::On), screen_power::XDpms(ScreenState::On),
                  screen_power::WaylandOutputs(ScreenState::On)});
 }
 
 std::optional<TelevisionPower> AskTelevisionPower() {
-  return screen_power::CecTelevisionPower();
+  return cec::AskTelevision();
 }

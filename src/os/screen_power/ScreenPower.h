@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "Television.h"
+
 // What was done and what failed, as the log says it ("the X server's DPMS and HDMI-CEC standby");
 // both empty when the machine has no way at all, and the panel can only go black.
 struct ScreenPowerReport {
@@ -18,5 +20,4 @@ ScreenPowerReport PowerScreenUp();
 
 // The TV's own word on its power, asked over HDMI-CEC (Give Device Power Status): none where no
 // adapter reaches a TV that answers. Waits at most a second for the answer.
-enum class TelevisionPower { On, Standby, WakingUp, GoingToStandby };
 std::optional<TelevisionPower> AskTelevisionPower();

@@ -20,7 +20,5 @@ namespace screen_power {
 
 PowerStep XDpms(ScreenState wanted);
 PowerStep WaylandOutputs(ScreenState wanted);
-PowerStep CecTelevision(ScreenState wanted);
-std::optional<TelevisionPower> CecTelevisionPower();
 
 }  // namespace screen_power

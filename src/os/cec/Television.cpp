@@ -1,4 +1,4 @@
-#include "CecTelevision.h"
+#include "Television.h"
 
 #include <fcntl.h>
 #include <linux/cec-funcs.h>
@@ -9,12 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "SystemErrorText.h"
-
-namespace screen_power {
+namespace cec {
 namespace {
 
-class CecDevice final : public CecAdapter {
+class CecDevice final : public Adapter {
  public:
   explicit CecDevice(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
   ~CecDevice() override {
@@ -34,7 +32,7 @@ class CecDevice final : public CecAdapter {
 // cec-ctl --playback would), falling back to the unregistered address where the bus's playback
 // addresses are all taken. CEC_LOG_ADDR_INVALID while the adapter has none: a TV in standby may
 // drop the hot-plug line, and then no address can be claimed.
-__u8 LogicalAddress(CecAdapter& adapter) {
+__u8 LogicalAddress(Adapter& adapter) {
   cec_log_addrs addresses{};
   if (adapter.Control(CEC_ADAP_G_LOG_ADDRS, &addresses) != 0) return CEC_LOG_ADDR_INVALID;
   if (addresses.num_log_addrs == 0) {
@@ -57,15 +55,15 @@ __u8 LogicalAddress(CecAdapter& adapter) {
 }
 
 // Empty when the message went and was acknowledged, else why not.
-std::string Send(CecAdapter& adapter, cec_msg& message) {
-  if (const int error = adapter.Control(CEC_TRANSMIT, &message)) return SystemErrorText(error);
+std::string Send(Adapter& adapter, cec_msg& message) {
+  if (const int error = adapter.Control(CEC_TRANSMIT, &message)) return ::strerrordesc_np(error);
   if (message.tx_status & CEC_TX_STATUS_OK) return {};
   return message.tx_status & CEC_TX_STATUS_NACK ? "not acknowledged" : "not sent";
 }
 
 }  // namespace
 
-PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted) {
+Told TellTelevision(Adapter& adapter, Request request) {
   __u8 self = LogicalAddress(adapter);
   // Without an address of its own an adapter may still send from the unregistered one to the TV,
   // which the kernel allows for exactly this: waking a TV that dropped the hot-plug line.
@@ -75,14 +73,14 @@ PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted) {
 
   cec_msg message{};
   cec_msg_init(&message, self, CEC_LOG_ADDR_TV);
-  const std::string name = wanted == ScreenState::Off ? "HDMI-CEC standby" : "HDMI-CEC Image View On";
-  if (wanted == ScreenState::Off)
+  const std::string name = request == Request::Standby ? "HDMI-CEC standby" : "HDMI-CEC Image View On";
+  if (request == Request::Standby)
     cec_msg_standby(&message);
   else
     cec_msg_image_view_on(&message);
   if (const std::string why = Send(adapter, message); !why.empty())
-    return {PowerStep::Result::Failed, name + from + " (" + why + ")"};
-  if (wanted == ScreenState::Off || unregistered) return {PowerStep::Result::Done, name + from};
+    return {Told::Result::Failed, name + from + " (" + why + ")"};
+  if (request == Request::Standby || unregistered) return {Told::Result::Done, name + from};
 
   // Switches the TV to our input; only a device with an address of its own may announce itself.
   std::string what = name;
@@ -93,10 +91,10 @@ PowerStep TellTelevision(CecAdapter& adapter, ScreenState wanted) {
     const std::string why = Send(adapter, message);
     what += why.empty() ? " and Active Source" : ", though not Active Source (" + why + ")";
   }
-  return {PowerStep::Result::Done, what};
+  return {Told::Result::Done, what};
 }
 
-std::optional<TelevisionPower> AskTelevision(CecAdapter& adapter) {
+std::optional<TelevisionPower> AskTelevision(Adapter& adapter) {
   const __u8 self = LogicalAddress(adapter);
   if (self == CEC_LOG_ADDR_INVALID || self == CEC_LOG_ADDR_UNREGISTERED) return std::nullopt;
   cec_msg message{};
@@ -119,7 +117,7 @@ std::optional<TelevisionPower> AskTelevision(CecAdapter& adapter) {
   return std::nullopt;
 }
 
-std::optional<TelevisionPower> CecTelevisionPower() {
+std::optional<TelevisionPower> AskTelevision() {
   for (int number = 0; number < 4; ++number) {
     CecDevice device("/dev/cec" + std::to_string(number));
     if (!device.Opened()) continue;
@@ -128,24 +126,22 @@ std::optional<TelevisionPower> CecTelevisionPower() {
   return std::nullopt;
 }
 
-PowerStep CecTelevision(ScreenState wanted) {
-  // A board has an adapter per HDMI port and the TV is on one: told when any reached it, and the
-  // failures named only when none did.
-  PowerStep told;
+Told TellTelevision(Request request) {
+  Told told;
   std::string failures;
   for (int number = 0; number < 4; ++number) {
     const std::string path = "/dev/cec" + std::to_string(number);
     CecDevice device(path);
     if (!device.Opened()) continue;
-    const PowerStep step = TellTelevision(device, wanted);
-    if (step.result == PowerStep::Result::Done) {
-      if (told.result != PowerStep::Result::Done) told = step;
+    const Told step = TellTelevision(device, request);
+    if (step.result == Told::Result::Done) {
+      if (told.result != Told::Result::Done) told = step;
     } else {
       failures += (failures.empty() ? "" : ", ") + path + ": " + step.what;
     }
   }
-  if (told.result == PowerStep::Result::Done || failures.empty()) return told;
-  return {PowerStep::Result::Failed, failures};
+  if (told.result == Told::Result::Done || failures.empty()) return told;
+  return {Told::Result::Failed, failures};
 }
 
-}  // namespace screen_power
+}  // namespace cec
