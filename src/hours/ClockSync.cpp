@@ -29,7 +29,10 @@ ClockEvidence ReadClockEvidence(const std::filesystem::path& root, bool kernelSy
 
 bool KernelClockSynchronised() {
   timex state{};
-  // The service's sandbox (ProtectClock=) refuses even this reading: then the files tell.
-  const int answer = ntp_adjtime(&state);
-  return answer >= 0 && answer != TIME_ERROR;
+  return SynchronisedByTheKernelsWord(ntp_adjtime(&state));
+}
+
+bool SynchronisedByTheKernelsWord(int ntpAdjtimeAnswer) {
+  // The service's sandbox (ProtectClock=) refuses even this reading (-1): then the files tell.
+  return ntpAdjtimeAnswer >= 0 && ntpAdjtimeAnswer != TIME_ERROR;
 }

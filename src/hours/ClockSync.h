@@ -18,3 +18,5 @@ bool ClockBelievable(const ClockEvidence& evidence);
 // The evidence of this machine; `root` is "/" but for tests.
 ClockEvidence ReadClockEvidence(const std::filesystem::path& root, bool kernelSynchronised);
 bool KernelClockSynchronised();
+// What ntp_adjtime's answer says: synchronised unless it is TIME_ERROR or a refusal.
+bool SynchronisedByTheKernelsWord(int ntpAdjtimeAnswer);

@@ -140,3 +140,23 @@ TEST(HealthFileTelevision, IsAskedOffThePanelsThreadAndWrittenWhenItAnswers) {
   EXPECT_EQ(asked, 2) << "asked again when the shop closed";
   EXPECT_FALSE(askedOnThePanelsThread);
 }
+
+// A frame that stops reaching the screen (a change not painted within PanelHealth::PaintWait) is
+// said at the next refresh, not only at the next heartbeat a minute later.
+TEST(HealthFileFrame, AFrameThatStopsReachingTheScreenIsSaidAtTheNextRefresh) {
+  TestApplication application;
+  TempFolder folder;
+  const std::string file = (folder.path() / "painel.prom").string();
+  TForm::Frame frame{std::chrono::system_clock::now(), std::nullopt, true};
+  PanelState state;
+  state.databaseUp = true;
+  state.lastRefresh = PanelState::Clock::now();
+  PanelHealth health(file, RunningPanel("design", 4), {[&] { return frame; }, [] { return std::nullopt; }}, state);
+  ASSERT_NE(ReadWholeFile(file).find("\npainel_frame_current 1\n"), std::string::npos) << ReadWholeFile(file);
+  frame.changeWaitingSince = std::chrono::steady_clock::now() - PanelHealth::PaintWait - std::chrono::seconds(1);
+  state.lastRefresh = PanelState::Clock::now();  // a refresh that changed nothing else
+  health.StateChanged(state);
+  const std::string text = ReadWholeFile(file);
+  EXPECT_NE(text.find("\npainel_frame_current 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npainel_showing 0\n"), std::string::npos) << text;
+}

@@ -150,6 +150,19 @@ for line in Type=notify NotifyAccess=main WatchdogSec=45 TimeoutStartSec=120 Tim
             Environment=PAINEL_UNATTENDED=1 ProtectSystem=strict ReadWritePaths=-/etc/painel SupplementaryGroups=video; do
   grep -qx "$line" "$unit" || fail "painel.service lacks $line"
 done
+# What the panel's additions need of the unit and the scripts, said once each: the runtime folder
+# the service's alone, the health file's folder readable by the node exporter, the opening hours'
+# question about the clock among the system calls allowed (else SIGSYS with Hours set), and the
+# update mark where the postinst looks for it.
+grep -qx 'RuntimeDirectoryMode=0700' "$unit" || fail "painel.service: $(grep RuntimeDirectoryMode "$unit")"
+grep -qx 'd /run/painel-health 0755 painel painel -' "$work/deb/usr/lib/tmpfiles.d/painel.conf" ||
+  fail "the health file's folder: $(grep -v '^#' "$work/deb/usr/lib/tmpfiles.d/painel.conf")"
+grep -q '^SystemCallFilter=.* adjtimex' "$unit" || fail "painel.service does not allow adjtimex: $(grep '^SystemCallFilter' "$unit")"
+mark=$(sed -n 's/^Environment=PAINEL_UPDATE_MARK=//p' "$unit")
+[ -n "$mark" ] && grep -qF -- "-e $mark ]" "$work/control/postinst" ||
+  fail "the unit's update mark ($mark) is not the one the postinst looks for"
+grep -q 'chmod 0755 "$dir/painel.d"' "$work/control/postinst" && grep -q 'chown root:root "$dir/painel.d"' "$work/control/postinst" ||
+  fail "postinst does not make the drop-in folder root's"
 # No logind session: its scope would take the panel's notifications and journal lines.
 ! grep -q '^PAMName=' "$unit" "$work/deb/usr/lib/systemd/system/painel-xorg.service" || fail "a unit opens a PAM session"
 # The delay between restarts: growing from 2 s to 6 s for Debian 13 (systemd 257), else 6 s; by

@@ -21,6 +21,7 @@ socket=$XDG_RUNTIME_DIR/painel-screenshot.socket
 start_panel "$program"
 poll 10 panel_window >/dev/null || die "no panel window within 10 s"
 poll 10 eval '[ -S "$socket" ]' || die "no socket at $socket"
+expect "the socket is its owner's alone" 700 "$(stat -c %a "$socket")"
 sleep 4  # the first refresh drawn
 
 ask() { "$PAINEL_CHECK" --screenshot "$1" --socket "$socket"; }

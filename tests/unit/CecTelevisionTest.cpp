@@ -161,6 +161,7 @@ TEST(CecTelevision, TheTvsOwnWordOnItsPowerIsAskedFromTheAdaptersOwnAddressOnly)
       {"not acknowledged", Bus::Configured, false, CEC_OP_POWER_STATUS_ON, {"40:8f"}, std::nullopt},
       {"a status no standard names", Bus::Configured, true, 7, {"40:8f"}, std::nullopt},
       {"only the unregistered address", Bus::NoHotPlug, true, CEC_OP_POWER_STATUS_ON, {}, std::nullopt},
+      {"claimed as the unregistered address", Bus::PlaybackTaken, true, CEC_OP_POWER_STATUS_ON, {}, std::nullopt},
   };
   // clang-format on
   for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/timex.h>
 
 #include <fstream>
 #include <string>
@@ -37,4 +38,15 @@ TEST(ClockSync, OnlyASavedTimeNotYetSetFromTheNetworkOrABatteryClockIsDoubted) {
     }
     EXPECT_EQ(c.believable, ClockBelievable(ReadClockEvidence(root.path(), c.kernelSynchronised)));
   }
+}
+
+TEST(ClockSync, TheKernelsWordIsSynchronisedUnlessItSaysTimeErrorOrRefuses) {
+  // clang-format off
+  const struct { int answer; bool synchronised; } cases[] = {
+      {TIME_OK, true}, {TIME_INS, true}, {TIME_DEL, true}, {TIME_OOP, true}, {TIME_WAIT, true},
+      {TIME_ERROR, false},  // the kernel's clock is not synchronised
+      {-1, false},          // refused by the service's sandbox
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(SynchronisedByTheKernelsWord(c.answer), c.synchronised) << c.answer;
 }

@@ -54,7 +54,12 @@ TEST_F(OperatorLogTest, WithMoreOnTheRowsBeyondTheCellsAreCountedAsWaiting) {
   log_.Started(settingsPath());
   log_.ShowsAtMost(12, 100);
   // 113 rows: 12 shown, 100 counted and one more, which the screen says as "+100 ou mais".
-  for (const int rows : {14, 12, 3, 112, 113}) log_.Showing(rows);
+  std::vector<std::optional<int>> waiting;
+  for (const int rows : {14, 12, 3, 112, 113}) {
+    log_.Showing(rows);
+    waiting.push_back(log_.State().ordersWaiting);
+  }
+  EXPECT_EQ(waiting, (std::vector<std::optional<int>>{2, 0, 0, 100, 101})) << "never below none";
   EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
                                 "first refresh: showing 12 orders, 2 more waiting"}));
   EXPECT_EQ(TakeStatuses(),
@@ -106,6 +111,12 @@ TEST_F(OperatorLogTest, AnOutageIsLoggedOnceWithEachNewMessageAndItsLengthWhenIt
   log_.RefreshFailed(Exception("qManut: Field 'STATUS' not found"));
   EXPECT_EQ(TakeStatuses(), Texts{"refresh failing since 12:02:15"}) << "an error of the server's, not the network's";
   EXPECT_EQ(TakeLines(), Texts{"refresh failed: qManut: Field 'STATUS' not found"});
+
+  // An outage whose reason keeps changing fills at most eight lines of the log.
+  for (int i = 0; i < 12; ++i) log_.RefreshFailed(EZSQLException("SQL Error: reason " + std::to_string(i), 2013));
+  const Texts lines = TakeLines();
+  EXPECT_EQ(lines.size(), 7u) << "with the first, eight";
+  EXPECT_EQ(lines.back(), "refresh still failing, now: SQL Error: reason 6");
 }
 
 TEST_F(OperatorLogTest, AFailedConnectNamesWhereButNeverThePassword) {

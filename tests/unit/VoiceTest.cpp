@@ -188,8 +188,9 @@ TEST_F(VoiceTest, AControlCharacterInATextCommandsNothing) {
     return sound.samples.empty() ? 0.0 : std::sqrt(sum / double(sound.samples.size()));
   };
   const Sound before = speaker.Say("Pedido 17", never);
-  for (const std::string& text : {std::string("\x01") + "5A22", std::string("\x01") + "20S22",
-                                  std::string("\x7F") + "5A22", std::string("\xC2\x81") + "5A22"})
+  for (const std::string& text :
+       {std::string("\x01") + "5A22", std::string("\x01") + "20S22", std::string("\x7F") + "5A22",
+        std::string("\xC2\x80") + "5A22", std::string("\xC2\x81") + "5A22", std::string("\xC2\x9F") + "5A22"})
     EXPECT_FALSE(speaker.Say(text, never).samples.empty()) << "the rest said as text";
   const Sound after = speaker.Say("Pedido 17", never);
   EXPECT_NEAR(rms(after), rms(before), rms(before) / 20) << "as loud as before";
@@ -198,9 +199,16 @@ TEST_F(VoiceTest, AControlCharacterInATextCommandsNothing) {
 
 // espeak-ng 1.51 overflows a buffer of its own on a long variant ("pt-br+" and 37 letters).
 TEST_F(VoiceTest, AVoiceNameTooLongToBeOneIsRefusedBeforeTheLibrarySeesIt) {
-  for (const std::string& name :
-       {"pt-br+" + std::string(52, 'a'), std::string(33, 'a'), std::string("pt-br\n"), std::string()})
-    EXPECT_THROW(Speaker{name}, Exception) << name;
+  for (const std::string& name : {"pt-br+" + std::string(52, 'a'), "pt-br+" + std::string(27, 'a'),
+                                  std::string(33, 'a'), std::string("pt-br\n"), std::string()}) {
+    std::string said;
+    try {
+      Speaker speaker{name};
+    } catch (const Exception& error) {
+      said = error.Message();
+    }
+    EXPECT_NE(said.find("is not the name of a voice (at most 32 letters"), std::string::npos) << name << ": " << said;
+  }
   CallSettings settings;
   settings.language = "pt-br+" + std::string(52, 'a');
   testing::internal::CaptureStderr();
