@@ -23,6 +23,10 @@ if(PAINEL_PREFIX_DEFAULTED AND CMAKE_INSTALL_PREFIX STREQUAL "/opt/painel")
 endif()
 unset(PAINEL_PREFIX_DEFAULTED CACHE)
 
+# First of all: a build whose key was drawn for it alone is for this machine's tests, never a shop's.
+if(PAINEL_KEY_DRAWN AND NOT PAINEL_DRAWN_KEY_PACKAGE)
+  install(CODE "message(FATAL_ERROR \"This build drew its SCRAMBLE_KEY for itself: a panel installed from it could not read the passwords that any other build scrambled. Make the site's file once with scripts/site-key (every build reads ${PAINEL_SITE_FILE}), or give -DSCRAMBLE_KEY=... -DDEFAULT_PASSWORD=..., and configure again; for a package meant for tests, -DPAINEL_DRAWN_KEY_PACKAGE=ON.\")" COMPONENT painel)
+endif()
 install(TARGETS painel painel-check painel-senha painel-kiosk RUNTIME DESTINATION ${PAINEL_PROGRAM_DIR} COMPONENT painel)
 
 # The manual pages, from scdoc's text into roff.
@@ -40,12 +44,28 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION share/man/man1 COMPONENT painel)
 
-# The package's documents: the Debian changelog is shipped compressed, without a time stamp.
+# The package's documents: the Debian changelog is shipped compressed, without a time stamp, its
+# first entry this build's version with the commit it comes from.
+set(painel_rebuilt "")
+if(PAINEL_REBUILD GREATER 0)
+  set(painel_rebuilt ", built again (${PAINEL_REBUILD})")
+endif()
+set(painel_from "")
+if(PAINEL_SOURCE_COMMIT)
+  set(painel_from " from commit ${PAINEL_SOURCE_COMMIT}")
+endif()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/debian/changelog painel_changelog)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian CONTENT "painel (${PAINEL_PACKAGE_VERSION}) stable; urgency=medium
+
+  * Built${painel_from}${painel_rebuilt}, for Debian ${PAINEL_DEBIAN_RELEASE}.
+
+ -- painel maintainers <painel@example.invalid>  ${PAINEL_SOURCE_DATE}
+
+${painel_changelog}" @ONLY)
 set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-  COMMAND sh -c "gzip -9n < '${CMAKE_CURRENT_LIST_DIR}/debian/changelog' > '${changelog_gz}'"
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog VERBATIM)
+  COMMAND sh -c "gzip -9n < '${CMAKE_BINARY_DIR}/doc/changelog.Debian' > '${changelog_gz}'"
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${changelog_gz} ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION share/doc/painel COMPONENT painel)
@@ -115,6 +135,7 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL painel system)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME painel)
+set(CPACK_PACKAGE_VERSION ${PAINEL_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${PAINEL_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "painel maintainers <painel@example.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "AnsiText.h"
+#include "BuildSettings.h"
 #include "ConnectionSettings.h"
 #include "CueSettings.h"
 #include "DecimalText.h"
@@ -33,6 +34,7 @@
 #include "OrderDatabase.h"
 #include "OrderQuery.h"
 #include "ProgramFile.h"
+#include "ProgramVersion.h"
 #include "RushSettings.h"
 #include "ScreenshotAsk.h"
 #include "SettingsFileAccess.h"
@@ -328,6 +330,11 @@ int Check(const std::string& path) {
     Item("server", "cannot connect after " +
                        DecimalText(Milliseconds(std::chrono::steady_clock::now() - connectStart) / 1000, 1) +
                        " s: " + error.Message());
+    if (error.Message().find("(using password: YES)") != std::string::npos)
+      Warning(
+          "the server refused the password: if PassWord was scrambled by painel-senha of another build, the "
+          "builds' SCRAMBLE_KEY may differ (this build's key is " +
+          std::string(ScrambleKeyId) + "; painel-senha --key-id of the other build names its own)");
     // "Não foi possível Conectar ao Banco de Dados!"
     return Verdict(Fails, "the panel would show \"N\xE3o foi poss\xEDvel Conectar ao Banco de Dados!\" and end");
   }
@@ -406,7 +413,7 @@ int main(int argc, char* argv[]) {
     return Works;
   }
   if (argc == 2 && first == "--version") {
-    std::cout << "painel-check " << PAINEL_VERSION << '\n';
+    std::cout << "painel-check " << ProgramVersion << '\n';
     return Works;
   }
   if (first == "--screenshot") return Screenshot(argc, argv);

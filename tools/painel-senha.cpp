@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "BuildSettings.h"
+#include "ProgramVersion.h"
 #include "ScrambleText.h"
 
 namespace {
@@ -48,14 +50,19 @@ std::string ReadPassword() {
 int main(int argc, char* argv[]) {
   const std::string option = argc > 1 ? argv[1] : "";
   if (argc == 2 && option == "--version") {
-    std::cout << "painel-senha " << PAINEL_VERSION << '\n';
+    std::cout << "painel-senha " << ProgramVersion << '\n';
+    return 0;
+  }
+  if (argc == 2 && option == "--key-id") {
+    std::cout << ScrambleKeyId << '\n';
     return 0;
   }
   if (argc > 1) {
     (option == "--help" ? std::cout : std::cerr)
-        << "usage: painel-senha\n"
+        << "usage: painel-senha [--key-id]\n"
            "Reads a database password from standard input and prints the scrambled form for the\n"
-           "PassWord entry of painel's settings file.\n";
+           "PassWord entry of painel's settings file. --key-id prints a name of this build's\n"
+           "SCRAMBLE_KEY, which tells two builds' keys apart and gives nothing of it away.\n";
     return option == "--help" ? 0 : 2;
   }
   std::string password;

@@ -4,9 +4,10 @@
 
 #include "FileReplace.h"
 #include "Log.h"
+#include "ProgramVersion.h"
 
 PanelInfo RunningPanel(std::string layout, int cells) {
-  return {PAINEL_VERSION, PAINEL_RELEASE, std::move(layout), cells, PanelState::Clock::now()};
+  return {ProgramVersion, PackageRelease, std::move(layout), cells, PanelState::Clock::now()};
 }
 
 PanelHealth::PanelHealth(std::string file, PanelInfo info, Panel panel, const PanelState& state)

@@ -34,6 +34,8 @@
 #   tests/boot/boot.sh BUILD_DIR     the test, as root; PAINEL_BOOT_CACHE=... (default /var/cache/painel-boot)
 #   PAINEL_BOOT_RELEASE=13           a Debian 13 root instead of Debian 12 (for both of the above)
 #   PAINEL_BOOT_DEB=...              the package to install (default: cpack in BUILD_DIR)
+#   PAINEL_BOOT_NEXT_DEB=...         the next version of that package, built as a chain builds it,
+#                                    for the upgrade from the chain's repository (scripts/test builds it)
 #   PAINEL_BOOT_UPGRADE_FROM=...     first install this package of an earlier release, as a board
 #                                    upgraded to this release has it, with a site's settings and
 #                                    choice of unit, and check that the upgrade keeps both
@@ -539,12 +541,18 @@ fi
 say "the chain's own repository: painel from it with apt; an upgrade while the shop is open waits for the closing"
 systemctl --root="$machine" enable painel.service >/dev/null 2>&1
 systemctl --root="$machine" disable painel-xorg.service >/dev/null 2>&1
-# The next version: the same programs, repacked with a higher version, as a chain's next build.
+# The next version, built as a chain builds it (scripts/test: the same tree one rebuild up).
 version=$(dpkg-deb -f "$deb" Version)
-next_version=$(sed 's/-\([0-9]*\)~/-\1.1~/' <<<"$version")
-dpkg-deb -R "$deb" "$work/next"
-sed -i "s/^Version: .*/Version: $next_version/" "$work/next/DEBIAN/control"
-dpkg-deb -b "$work/next" "$work/painel-next.deb" >/dev/null
+next_deb=${PAINEL_BOOT_NEXT_DEB:-}
+if [ -z "$next_deb" ]; then
+  [ "${PAINEL_TEST_STRICT:-}" != strict ] || fail "no next version to upgrade to (PAINEL_BOOT_NEXT_DEB: scripts/test builds it)"
+  say "SKIP the upgrade from the chain's repository: no next version (PAINEL_BOOT_NEXT_DEB; scripts/test builds it)"
+  next_deb=$deb
+fi
+cp "$next_deb" "$work/painel-next.deb"
+next_version=$(dpkg-deb -f "$next_deb" Version)
+dpkg --compare-versions "$next_version" gt "$version" && pass "the next build's version $next_version is above $version" ||
+  fail "the next build's version $next_version is not above $version"
 # The chain's key, and another's.
 for who in chain other; do
   mkdir -m 700 "$work/gnupg-$who"

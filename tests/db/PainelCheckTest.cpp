@@ -89,6 +89,7 @@ TEST_F(PainelCheck, TellsWhetherThePanelWouldWorkAndWhatToMend) {
        {"qManut: Campo 'ID_SENHA' n\xC3\xA3o \xC3\xA9 do tipo esperado", "ID_SENHA bigint(20)"}},
       {"wrong password", Standard, true, Settings("localhost", "leitor", "errada"), 1,
        {"Access denied for user 'leitor'@'localhost' (using password: YES)",
+        "the builds' SCRAMBLE_KEY may differ (this build's key is ",
         "N\xC3\xA3o foi poss\xC3\xADvel Conectar ao Banco de Dados!"}},
       {"unreachable host", Standard, true, Settings("127.0.0.2", "leitor", "segredo"), 1,
        {"cannot connect after", "Can't connect to server on '127.0.0.2'"}},
