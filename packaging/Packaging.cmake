@@ -147,10 +147,12 @@ endif()
 # libmariadb3 is opened with dlopen and the Qt platform plugins and fonts are found at run time,
 # so dpkg-shlibdeps cannot see them. adduser, init-system-helpers (deb-systemd-helper) and procps
 # serve the maintainer scripts and the unit.
+# The boot service that the package enables at its first installation needs cage, which 0.1.4
+# refuses to start without Xwayland, and seatd, which gives it the seat: without them the panel's
+# machine boots to a black console. So they are dependencies, not recommendations, which an image
+# builder or a site's apt setting leaves out.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libmariadb3, qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-lato, adduser, init-system-helpers (>= 1.54~), procps")
-# The boot service: cage 0.1.4 refuses to start without Xwayland; seatd gives it the seat.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, xwayland, seatd")
+    "libmariadb3, qt6-qpa-plugins, qt6-wayland, fonts-liberation2, fonts-lato, adduser, init-system-helpers (>= 1.54~), procps, cage, xwayland, seatd")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xserver-xorg-core, xserver-xorg-input-libinput, xinit, x11-xserver-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/prerm;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")

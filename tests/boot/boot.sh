@@ -77,7 +77,7 @@ case "$release" in
 esac
 packages=(systemd systemd-sysv dbus libpam-systemd procps iproute2 mariadb-server mariadb-client
   libmariadb3 libasound2$t64 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato adduser libssl3$t64
-  libqt6core6$t64 libqt6gui6 libqt6widgets6 libqt6network6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland xvfb xinit
+  libqt6core6$t64 libqt6gui6 libqt6widgets6 libqt6network6 libsndfile1 libespeak-ng1 espeak-ng-data cage xwayland seatd xvfb xinit
   x11-xserver-utils prometheus-node-exporter)
 setup_sql="CREATE DATABASE BANCO CHARACTER SET latin1;
 CREATE TABLE BANCO.SENHA_PEDIDO (ID_SENHA INT NOT NULL AUTO_INCREMENT PRIMARY KEY, PEDIDO VARCHAR(20),
@@ -604,6 +604,16 @@ poll 30 shows_orders && journal painel.service | grep -qF "60-theirs.ini is owne
   pass "a drop-in of the service's user is named in the journal and passed over: the panel shows the orders" ||
   fail "a drop-in of the service's user: $(status_text painel.service); $(journal painel.service | grep -F 60-theirs | tail -n 2)"
 rm -f "$machine/etc/painel/painel.d/60-theirs.ini"
+# A kiosk whose seat manager is gone all the same (the package depends on it): the unit fails once
+# and says why, where a site looks.
+inside mv /usr/sbin/seatd /usr/sbin/seatd.away
+inside systemctl restart painel.service 2>/dev/null
+status=$(inside systemctl status painel.service 2>&1)
+[ "$(inside systemctl show -p AssertResult --value painel.service)" = no ] && grep -q "Assertion failed" <<<"$status" &&
+  grep -qF "/usr/sbin/seatd" <<<"$status" && pass "without seatd the unit fails at once and its status says so" ||
+  fail "without seatd: $(grep -E 'Active|Assert' <<<"$status" | tr '\n' ' ')"
+inside mv /usr/sbin/seatd.away /usr/sbin/seatd
+inside systemctl restart painel.service
 # Opening hours from a drop-in, and a clock that the test sets through the unit's time zone: the
 # shop closes at 22:00 local time, which the zone puts a minute and a quarter from the restart.
 mkdir -p "$machine/etc/painel/painel.d"

@@ -80,8 +80,8 @@ for p in libmariadb3 qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-lato in
   # Debian 13 renamed some libraries for its 64-bit time: the package names that release's.
   relations Depends | grep -qx "$p\(t64\)\?" || fail "Depends lacks $p: $(field Depends)"
 done
-expect_relation Recommends cage
-expect_relation Recommends seatd
+# The boot service the package enables needs them: dependencies, which --no-install-recommends keeps.
+for p in cage xwayland seatd; do relations Depends | grep -qx "$p" || fail "Depends lacks $p: $(field Depends)"; done
 say "Depends: $(field Depends)"
 say "Recommends: $(field Recommends)"
 say "Architecture: $(field Architecture); $(stat -c %s "$deb") bytes"
