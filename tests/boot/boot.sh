@@ -556,7 +556,7 @@ dpkg --compare-versions "$next_version" gt "$version" && pass "the next build's 
 # The chain's key, and another's.
 for who in chain other; do
   mkdir -m 700 "$work/gnupg-$who"
-  GNUPGHOME=$work/gnupg-$who gpg --batch --passphrase '' --quick-gen-key "painel $who test <$who@example.invalid>" ed25519 sign never \
+  GNUPGHOME=$work/gnupg-$who gpg --batch --passphrase '' --quick-gen-key "painel $who test <$who@example.invalid>" ed25519 sign 30d \
     >/dev/null 2>&1
 done
 fingerprint() { GNUPGHOME=$work/gnupg-$1 gpg --batch --with-colons --list-secret-keys | awk -F: '/^fpr/ { print $10; exit }'; }
@@ -588,6 +588,17 @@ if apt_inside update >"$work/apt.log" 2>&1 && apt_inside install -y --reinstall 
 else
   fail "apt from the chain's repository: $(tail -n 5 "$work/apt.log")"
 fi
+# The key as the shop keeps it from now on: the repository's own package of it.
+expiry() {  # when the shop's copy of the chain's key expires
+  GNUPGHOME=$work/gnupg-chain gpg --batch --show-keys --with-colons "$machine/usr/share/keyrings/painel-chain.gpg" 2>/dev/null |
+    awk -F: '$1 == "pub" { print $7; exit }'
+}
+apt_inside install -y painel-chain-keyring >>"$work/apt.log" 2>&1 && first_expiry=$(expiry) && [ -n "$first_expiry" ] &&
+  pass "the shop takes the chain's key as the package painel-chain-keyring (it expires $(date -u -d "@$first_expiry" +%F))" ||
+  fail "painel-chain-keyring: $(tail -n 3 "$work/apt.log")"
+# The chain renews its key before it expires: a newer keyring in the same repository, signed by it.
+GNUPGHOME=$work/gnupg-chain gpg --batch --quick-set-expire "$(fingerprint chain)" 2y >/dev/null 2>&1 ||
+  fail "the chain's key could not be renewed"
 poll 60 shows_orders || fail "painel.service shows no orders: $(status_text painel.service)"
 # The drop-ins are root's: the package made their folder, where the service's user can put none,
 # and a drop-in that is not root's alone is named in the journal and passed over.
@@ -632,7 +643,11 @@ poll 10 inside test -e /run/painel/update-at-closing && pass "the open panel mar
   fail "no mark /run/painel/update-at-closing while the shop is open (status: $(status_text painel.service))"
 before=$(panel_pid)
 publish chain "$work/painel-next.deb"
-upgrade_out=$(apt_inside update 2>&1 && apt_inside install -y painel 2>&1)
+upgrade_out=$(apt_inside update 2>&1 && apt_inside install -y painel painel-chain-keyring 2>&1)
+renewed=$(expiry)
+[ -n "$renewed" ] && [ -n "${first_expiry:-}" ] && [ "$renewed" -gt "$((first_expiry + 300 * 86400))" ] &&
+  pass "the shop took the renewed key through the repository (now expires $(date -u -d "@$renewed" +%F)), with the upgrade" ||
+  fail "the renewed key: expiry ${renewed:-none}, was ${first_expiry:-none}"
 if [ "$(inside dpkg-query -W -f '${Version}' painel)" = "$next_version" ] &&
   grep -qF "the running panel shows the orders until the closing time" <<<"$upgrade_out"; then
   pass "apt upgrades painel to $next_version from the chain's repository; the package says the panel goes on"
