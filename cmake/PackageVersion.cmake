@@ -1,6 +1,6 @@
 # The package's version, which grows with every build a chain makes:
 #
-#   <project version>+<commits>[.<rebuild>]-<revision>~deb<release>u1      1.0.0+236-3~deb12u1
+#   <project version>+<commits>[.<rebuild>]-<revision>~deb<release>u1      1.0.0+236-4~deb12u1
 #
 #   commits   the count of commits in the source's history, so that a later commit builds a higher
 #             version with the same settings (a full clone: a shallow one's count is its own, and
@@ -18,7 +18,7 @@ set(PAINEL_DEBIAN_RELEASE 0)
 if(os_version_id MATCHES "^VERSION_ID=\"?([0-9]+)")
   set(PAINEL_DEBIAN_RELEASE ${CMAKE_MATCH_1})
 endif()
-set(PAINEL_PACKAGE_RELEASE 3)
+set(PAINEL_PACKAGE_RELEASE 4)
 if(PAINEL_DEBIAN_RELEASE)
   string(APPEND PAINEL_PACKAGE_RELEASE "~deb${PAINEL_DEBIAN_RELEASE}u1")
 endif()
