@@ -264,7 +264,11 @@ OptionalSettings JudgeOptionalSettings(const SiteSettings& site) {
   return judged;
 }
 
-int Check(const std::string& path) {
+// Offline: the file alone is judged, as the card's import of the settings does before it takes a
+// file in place of the last good one; no connection is made.
+enum class Connect { Yes, No };
+
+int Check(const std::string& path, Connect connect) {
   // The settings file, for this user and for the service's.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -316,6 +320,14 @@ int Check(const std::string& path) {
   Item("database", settings.DataBase);
   Item("user", settings.User_Name);
   Item("password", settings.PassWord.empty() ? "empty" : "set");
+  if (connect == Connect::No) {
+    if (const auto missing = MissingConnectionSettings(path); !missing.empty()) {
+      std::string names;
+      for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+      return Verdict(Fails, "the file holds no " + names + ": cut short, or never whole");
+    }
+    return Verdict(Works, "the file can be used (not connected: --offline)");
+  }
 
   dados.Conexao.HostName = settings.HostName;
   dados.Conexao.Database = settings.DataBase;
@@ -381,9 +393,11 @@ int Check(const std::string& path) {
 
 constexpr const char* Usage =
     "usage: painel-check [SETTINGS_FILE]\n"
+    "       painel-check --offline [SETTINGS_FILE]\n"
     "       painel-check --screenshot FILE [--socket SOCKET]\n"
     "Tells whether painel would work with these settings (by default the panel's own), and what to\n"
     "mend. Exit code: 0 it would work, 1 it would not, 2 no readable settings file, 3 no verdict.\n"
+    "With --offline, judges the file alone, without connecting.\n"
     "With --screenshot, writes the frame that the running panel shows as a PNG file (as root; by\n"
     "default from the service's panel). Exit code: 0 written, 1 not.\n";
 
@@ -417,12 +431,18 @@ int main(int argc, char* argv[]) {
     return Works;
   }
   if (first == "--screenshot") return Screenshot(argc, argv);
-  if (argc > 2 || first.starts_with('-')) {
+  const bool offline = first == "--offline";
+  if (offline) {
+    --argc;
+    ++argv;
+  }
+  const std::string file = argc > 1 ? argv[1] : "";
+  if (argc > 2 || file.starts_with('-')) {
     std::cerr << Usage;
     return NoSettings;
   }
   try {
-    return Check(argc == 2 ? argv[1] : SettingsPathBesideThisProgram());
+    return Check(argc == 2 ? file : SettingsPathBesideThisProgram(), offline ? Connect::No : Connect::Yes);
   } catch (const std::exception& error) {
     std::cout << "painel-check: " << Shown(error.what()) << '\n';
     return Fails;

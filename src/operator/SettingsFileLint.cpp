@@ -26,6 +26,22 @@ std::string ScrambledTextProblem(const std::string& value) {
   return {};
 }
 
+std::vector<std::string> MissingConnectionSettings(const std::string& path) {
+  bool seen[4] = {};
+  std::string section;
+  for (const std::string& line : ini::ReadLines(path)) {
+    if (const auto name = ini::SectionName(line)) {
+      section = *name;
+    } else if (const auto entry = ini::EntryOf(line)) {
+      for (int i = 0; i < 4; ++i) seen[i] = seen[i] || (SameText(section, Keys[i]) && SameText(entry->key, Keys[i]));
+    }
+  }
+  std::vector<std::string> missing;
+  for (int i = 0; i < 4; ++i)
+    if (!seen[i]) missing.emplace_back(Keys[i]);
+  return missing;
+}
+
 std::vector<std::string> SettingsFileFindings(const std::string& path) {
   std::vector<std::string> findings;
   std::string section;

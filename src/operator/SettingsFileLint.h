@@ -11,6 +11,9 @@ bool IsConnectionSection(const std::string& section);
 
 std::vector<std::string> SettingsFileFindings(const std::string& path);
 
+// The connection settings that the file does not hold: a file cut short, or never whole.
+std::vector<std::string> MissingConnectionSettings(const std::string& path);
+
 // The same for a drop-in of optional settings: also the entries outside any section, and the
 // connection settings' sections, which are read from the settings file alone.
 std::vector<std::string> DropInFindings(const std::string& path);

@@ -207,3 +207,38 @@ TEST(PainelCheckConnect, GivesUpWithinItsBoundWhenTheHostNameStandsForTwoSilentA
     EXPECT_LT(took, TZConnection::ConnectTimeoutSeconds + 5) << run.output;
   }
 }
+
+// The card's import of the settings judges a file alone before it takes it in place of the last good
+// one: whole, it can be used without a server; cut short, it cannot.
+TEST(PainelCheckOffline, JudgesTheFileAloneAndRefusesOneCutShort) {
+  TempFolder folder;
+  const auto path = folder.path() / "painel.ini";
+  const std::string whole = Settings("db.invalid", "leitor", "segredo");
+  const std::string cutShort(whole, 0, whole.find("[PassWord]") + 5);
+  const std::string half(whole, 0, whole.find("[User_Name]"));
+  const struct {
+    const char* name;
+    std::string text;
+    int exitCode;
+    const char* said;
+    // clang-format off
+  } cases[] = {
+      {"whole", whole, 0, "result: the file can be used (not connected: --offline)"},
+      {"cut short", cutShort, 1, "the file holds no PassWord: cut short, or never whole"},
+      {"half of it", half, 1, "the file holds no User_Name, PassWord"},
+      {"empty", "", 1, "the file holds no HostName, DataBase, User_Name, PassWord"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(path, c.text);
+    FILE* pipe = ::popen((std::string(PAINEL_CHECK) + " --offline '" + path.string() + "' 2>&1").c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pipe ? ::pclose(pipe) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << output;
+    EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    EXPECT_EQ(output.find("server:"), std::string::npos) << "no connection";
+  }
+}
