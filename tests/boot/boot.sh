@@ -421,9 +421,10 @@ if poll 60 showing_is 1; then
     pass "promtool reads the served metrics without a word" || fail "promtool check metrics: $said"
   expect_same "0644 painel" "$(inside stat -c '%04a %U' /run/painel-health/painel.prom)" "the health file is painel's, readable by all"
   installed=$(inside dpkg-query -W -f '${Version}' painel)
-  metrics | grep -qF "version=\"${installed%-*}\",release=\"${installed##*-}\"" &&
+  info=$(metrics | grep '^painel_info')
+  grep -qF "version=\"${installed%-*}\"" <<<"$info" && grep -qF "release=\"${installed##*-}\"" <<<"$info" &&
     pass "painel_info says the installed version, $installed" ||
-    fail "painel_info: $(metrics | grep '^painel_info'), installed $installed"
+    fail "painel_info: $info, installed $installed"
 else
   fail "the node exporter serves: $(metrics | grep -E '^painel_|textfile' | tr '\n' ' ')"
 fi

@@ -69,7 +69,8 @@ expect_relation() {
 [ "$(field Package)" = painel ] || fail "package name $(field Package)"
 arch=${PAINEL_PACKAGE_ARCH:-$(dpkg --print-architecture)}
 [ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture), built for $arch"
-case "$(field Version)" in "$version"|"$version"-*) ;; *) fail "version $(field Version), project $version" ;; esac
+# The project's version, the count of commits (and a rebuild), the packaging's revision.
+[[ "$(field Version)" =~ ^${version//./\.}\+[0-9]+(\.[0-9]+)?-[0-9]+ ]] || fail "version $(field Version), project $version"
 release=$(. /etc/os-release && echo "${VERSION_ID%%.*}")
 case "$(field Version)" in *"~deb${release}u1") ;; *) fail "version $(field Version) does not name Debian $release, where it was built" ;; esac
 [ "$(field Section)" = misc ] || fail "section $(field Section)"

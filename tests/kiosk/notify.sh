@@ -37,7 +37,8 @@ chmod +x "$work/compositor"
 env -i PATH="$PATH" WLR_BACKENDS=headless XDG_RUNTIME_DIR="$work/runtime" NOTIFY_SOCKET="$work/notify.sock" \
   WATCHDOG_USEC=2000000 "$kiosk" -- "$work/compositor" painel >"$work/kiosk.log" 2>&1 &
 pids+=($!)
-sleep 5
+# The stand-in speaks after 3 s; a loaded machine takes its time to start each of its words.
+for _ in $(seq 150); do grep -q "STATUS=" "$work/notify.log" && break; sleep 0.1; done
 
 # While the panel has not spoken, the kiosk tells the watchdog every half interval: WATCHDOG_USEC
 # is 2 s, so every second, three times or so in the three seconds the panel was silent.
