@@ -669,7 +669,7 @@ if poll 120 new_panel; then
   echo "measured: the new version took over $((($(now_ms) - t0) / 1000)) s after the upgrade's end, at the closing"
   [ "$exe" = /usr/lib/painel/painel ] && journal painel.service | grep -qF "was installed while the shop was open: ending at the closing" &&
     pass "at the closing the panel ended and its service started the new version ($exe), closed until 10:00" ||
-    fail "at the closing: the new panel runs $exe; journal: $(journal painel.service | tail -n 5)"
+    fail "at the closing: the new panel runs $exe; journal: $(journal painel.service | tail -n 25)"
 else
   fail "no new panel at the closing: status '$(status_text painel.service)', panel $(panel_pid) (was $before)"
   journal painel.service | tail -n 10

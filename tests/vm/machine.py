@@ -8,6 +8,7 @@ screen that is plugged, unplugged or changes its preferred mode.
   machine.py qmp SOCKET watch KIND SECONDS SCRATCH [SIZE]
                                               the time the screen first shows KIND (panel, white,
                                               or a pattern of the cells), at SIZE
+  machine.py qmp SOCKET powerdown              presses the machine's power button (ACPI)
   machine.py qmp SOCKET quit
   machine.py ga SOCKET ping                   exit 0 once the guest agent answers
   machine.py ga SOCKET exec [--timeout S] -- COMMAND...
@@ -75,6 +76,8 @@ def qmp(path, action, args):
     channel.call("qmp_capabilities")
     if action == "screendump":
         channel.call("screendump", filename=args[0])
+    elif action == "powerdown":
+        channel.call("system_powerdown")
     elif action == "key":
         for key in args:
             channel.call("send-key", keys=[{"type": "qcode", "data": key}])
