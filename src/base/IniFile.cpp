@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FileDescriptor.h"
 #include "IniSyntax.h"
 #include "SameText.h"
 
@@ -59,13 +60,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   for (const auto& line : lines) text += line + "\r\n";
 
   // Owner-only: the file holds the database password.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
+  FileDescriptor file(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  bool written = file.Valid();
   for (std::size_t done = 0; written && done < text.size();) {
-    const auto n = ::write(fd, text.data() + done, text.size() - done);
+    const auto n = ::write(file.Get(), text.data() + done, text.size() - done);
     written = n > 0;
     if (written) done += static_cast<std::size_t>(n);
   }
-  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (file.Valid() && !file.Close()) written = false;
   if (!written) throw EIniFileException("Unable to write to " + path_);
 }

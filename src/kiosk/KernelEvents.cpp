@@ -16,26 +16,19 @@ constexpr unsigned kKernelGroup = 1;
 
 KernelEvents::KernelEvents()
     : fd_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT)) {
-  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "netlink socket for device events");
+  if (!fd_.Valid()) throw std::system_error(errno, std::generic_category(), "netlink socket for device events");
   sockaddr_nl address{};
   address.nl_family = AF_NETLINK;
   address.nl_groups = kKernelGroup;
-  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    const int error = errno;
-    ::close(fd_);
-    throw std::system_error(error, std::generic_category(), "netlink socket for device events");
-  }
-}
-
-KernelEvents::~KernelEvents() {
-  ::close(fd_);
+  if (::bind(fd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    throw std::system_error(errno, std::generic_category(), "netlink socket for device events");
 }
 
 bool KernelEvents::TakeDrmEvents() {
   bool drm = false;
   char buffer[8192];
   for (;;) {
-    const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t size = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
     if (size <= 0) break;
     // "change@/devices/.../drm/card0" and then NUL-separated KEY=VALUE lines.
     for (std::string_view rest(buffer, static_cast<std::size_t>(size)); !rest.empty();) {

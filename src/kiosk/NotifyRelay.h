@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileDescriptor.h"
+
 class NotifyRelay {
  public:
   // A datagram socket at `path`, for the panel; throws std::system_error.
@@ -15,12 +17,12 @@ class NotifyRelay {
   NotifyRelay(const NotifyRelay&) = delete;
   NotifyRelay& operator=(const NotifyRelay&) = delete;
 
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return fd_.Get(); }
   const std::string& Path() const { return path_; }
   // The lines ("READY=1", "STATUS=...") of every message waiting.
   std::vector<std::string> Take() const;
 
  private:
   std::string path_;
-  int fd_{-1};
+  FileDescriptor fd_;
 };

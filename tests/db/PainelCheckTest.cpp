@@ -18,9 +18,11 @@ struct CheckRun {
 };
 
 // Runs painel-check on a settings file, as root or, with `asNobody`, as a user without rights.
-// `within`: a command that runs the check, as the text of a shell command ending in a program.
-CheckRun RunCheck(const std::filesystem::path& settings, bool asNobody = false, const std::string& within = "") {
-  std::string command = within + std::string(PAINEL_CHECK) + " '" + settings.string() + "' 2>&1";
+// `within`: a command that runs the check, as the text of a shell command ending in a program;
+// `options` go before the file.
+CheckRun RunCheck(const std::filesystem::path& settings, bool asNobody = false, const std::string& within = "",
+                  const std::string& options = "") {
+  std::string command = within + PAINEL_CHECK + " " + options + " '" + settings.string() + "' 2>&1";
   if (asNobody) command = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
@@ -232,13 +234,9 @@ TEST(PainelCheckOffline, JudgesTheFileAloneAndRefusesOneCutShort) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(path, c.text);
-    FILE* pipe = ::popen((std::string(PAINEL_CHECK) + " --offline '" + path.string() + "' 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pipe ? ::pclose(pipe) : -1;
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << output;
-    EXPECT_NE(output.find(c.said), std::string::npos) << output;
-    EXPECT_EQ(output.find("server:"), std::string::npos) << "no connection";
+    const CheckRun run = RunCheck(path, false, "", "--offline");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("server:"), std::string::npos) << "no connection";
   }
 }

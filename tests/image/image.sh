@@ -291,6 +291,33 @@ if [ -n "$next_deb" ]; then
   fi
 fi
 
+# ---- a TV that vanishes in standby (PAINEL_IMAGE_TV=1) ---------------------------------------------
+# Unplugged for 20 s and back (the display's size request through VNC), once as today and once
+# with the connector kept on whatever the TV reports (video=Virtual-1:D, the virtual GPU's
+# connector, in the card's boot entry): what the compositor does, and how long after the TV's
+# return the orders are on the screen again.
+if [ "${PAINEL_IMAGE_TV:-0}" = 1 ]; then
+  entry=$(fat mtype -i "$image@@1M" ::/loader/entries/painel.conf | tr -d '\r')
+  for keep in "" video=Virtual-1:D; do
+    printf '%s\n' "$entry" | sed "s|^options .*|& $keep|" >"$work/entry"
+    fat mcopy -o -i "$image@@1M" "$work/entry" ::/loader/entries/painel.conf
+    boots "before the TV's standby (${keep:-as today})" || continue
+    poll 60 agent_up || true
+    tv 0 0
+    sleep 20
+    away=$(inside sh -c 'echo "the connector $(cat /sys/class/drm/card*-Virtual-1/status)"; systemctl show -p StatusText --value painel
+      pgrep -x cage >/dev/null && echo "cage runs" || echo "no cage"')
+    tv 1920 1080
+    t0=$(now_ms)
+    if poll 120 shows_orders; then back=$(($(now_ms) - t0)); else back=never; fi
+    restarts=$(inside journalctl -b -u painel -o cat | grep -c 'painel-kiosk: no screen is plugged in')
+    echo "measured: the TV away 20 s ${keep:-(as today)}: meanwhile $(tr '\n' ';' <<<"$away") the orders back ${back} ms after its return; the kiosk waited for a screen $restarts time(s)"
+    stop_machine
+  done
+  printf '%s\n' "$entry" >"$work/entry"
+  fat mcopy -o -i "$image@@1M" "$work/entry" ::/loader/entries/painel.conf
+fi
+
 # ---- the file systems, at the end ------------------------------------------------------------------
 loop=$(losetup --show -f -o $((1024 * 1024)) --sizelimit $((128 * 1024 * 1024)) "$image")
 fsck.vfat -n "$loop" >"$work/fsck.log" 2>&1 && pass "the FAT partition is clean" || fail "fsck.vfat: $(tail -n 3 "$work/fsck.log")"

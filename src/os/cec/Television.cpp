@@ -9,23 +9,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileDescriptor.h"
+
 namespace cec {
 namespace {
 
 class CecDevice final : public Adapter {
  public:
-  explicit CecDevice(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
-  ~CecDevice() override {
-    if (fd_ >= 0) close(fd_);
-  }
-  CecDevice(const CecDevice&) = delete;
-  CecDevice& operator=(const CecDevice&) = delete;
+  explicit CecDevice(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
 
-  bool Opened() const { return fd_ >= 0; }
-  int Control(unsigned long request, void* argument) override { return ioctl(fd_, request, argument) == 0 ? 0 : errno; }
+  bool Opened() const { return fd_.Valid(); }
+  int Control(unsigned long request, void* argument) override {
+    return ::ioctl(fd_.Get(), request, argument) == 0 ? 0 : errno;
+  }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
 };
 
 // The adapter's logical address, claimed as a playback device where nothing has configured it (as

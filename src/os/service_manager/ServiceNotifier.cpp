@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FileDescriptor.h"
+
 ServiceNotifier::ServiceNotifier() {
   if (const char* path = std::getenv("NOTIFY_SOCKET")) socketPath_ = path;
 }
@@ -18,9 +20,8 @@ void ServiceNotifier::Send(const std::string& state) const {
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, socketPath_.data(), socketPath_.size());
   if (address.sun_path[0] == '@') address.sun_path[0] = '\0';  // an abstract socket
-  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  const FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) return;
   const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketPath_.size());
-  ::sendto(fd, state.data(), state.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), length);
-  ::close(fd);
+  ::sendto(socket.Get(), state.data(), state.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), length);
 }

@@ -37,9 +37,12 @@ const char* SignalName(int signal) {
 }
 
 EndSignals::EndSignals() {
-  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then the signals keep their default
-  signalPipe = pipe_[1];
-  auto* notifier = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);  // owned as a child
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then the signals keep their default
+  read_ = FileDescriptor(ends[0]);
+  write_ = FileDescriptor(ends[1]);
+  signalPipe = write_.Get();
+  auto* notifier = new QSocketNotifier(read_.Get(), QSocketNotifier::Read, this);  // owned as a child
   connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
 
   struct sigaction action {};
@@ -50,17 +53,15 @@ EndSignals::EndSignals() {
 }
 
 EndSignals::~EndSignals() {
-  if (pipe_[0] < 0) return;
+  if (!read_.Valid()) return;
   for (const int signal : Handled) ::signal(signal, SIG_DFL);
   signalPipe = -1;
-  ::close(pipe_[0]);
-  ::close(pipe_[1]);
 }
 
 void EndSignals::Drain() {
   unsigned char numbers[16];
   ssize_t n;
-  while ((n = ::read(pipe_[0], numbers, sizeof numbers)) > 0) {
+  while ((n = ::read(read_.Get(), numbers, sizeof numbers)) > 0) {
     for (ssize_t i = 0; i < n; ++i)
       if (onSignal_) onSignal_(numbers[i]);
   }

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <functional>
 
+#include "FileDescriptor.h"
+
 class EndSignals : public QObject {
  public:
   EndSignals();
@@ -21,7 +23,8 @@ class EndSignals : public QObject {
   void Drain();
 
   std::function<void(int signal)> onSignal_;
-  int pipe_[2] = {-1, -1};
+  FileDescriptor read_;  // the pipe the handler writes the signal's number into
+  FileDescriptor write_;
 };
 
 // "SIGTERM" for SIGTERM, and so on.
