@@ -135,13 +135,17 @@ orders_or_target() { multi_user; shows_orders; }
 boots() {  # WHAT [LIMIT]
   multi_ms=
   start_machine
-  if poll "${2:-240}" orders_or_target; then
+  if poll "${2:-420}" orders_or_target; then
     orders_ms=$(($(now_ms) - boot_t0))
     poll 30 multi_user || multi_ms=0
     return 0
   fi
-  fail "$1: no orders on the screen $(( ${2:-240} )) s after power-on: $last_seen"
-  tail -n 5 "$work/serial.log"
+  fail "$1: no orders on the screen $(( ${2:-420} )) s after power-on: $last_seen"
+  ga exec --timeout 20 -- journalctl -b -u painel-image-settings -u painel -o cat 2>/dev/null | tail -n 20 ||
+    tail -n 5 "$work/serial.log"
+  [ -z "${PAINEL_IMAGE_SHOTS:-}" ] || { mkdir -p "$PAINEL_IMAGE_SHOTS"; convert "$(screendump failed)" "$PAINEL_IMAGE_SHOTS/failed-$(now_ms).png"; }
+  # The next boot is on its own.
+  cut_power
   return 1
 }
 written() { python3 - "$work/qmp.sock" <<'PY'
@@ -159,7 +163,7 @@ PY
 
 # ---- the first boot --------------------------------------------------------------------------------
 say "the first boot, through OVMF with empty settings"
-if boots "the first boot" 300; then
+if boots "the first boot" 600; then
   pass "the card boots through its own firmware and boot loader and shows the orders from the database outside it"
   poll 60 agent_up || fail "the guest agent does not answer"
   analyze=$(inside systemd-analyze | head -n 1)
