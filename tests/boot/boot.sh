@@ -299,13 +299,25 @@ poll 20 restarted && pass "kill -9: restarted and showing orders $((($(now_ms) -
 first=$(panel_pid)
 inside kill -STOP "$first"
 t0=$(now_ms)
-if poll 90 restarted; then
+# The watchdog's part is to end the frozen panel (45 s without a ping); how soon the new one shows
+# orders depends on the machine's load (a start of cage and the panel can take longer than the
+# watchdog itself), so that is waited for separately and only reported.
+frozen_gone() { ! inside kill -0 "$first" 2>/dev/null; }
+if poll 90 frozen_gone; then
   took=$((($(now_ms) - t0) / 1000))
-  echo "measured: frozen panel restarted after $took s"
-  [ "$took" -le 65 ] && pass "a frozen panel is restarted by the watchdog after $took s" ||
-    fail "a frozen panel was restarted only after $took s"
+  echo "measured: frozen panel ended by the watchdog after $took s"
+  [ "$took" -le 65 ] && pass "a frozen panel is ended by the watchdog after $took s" ||
+    fail "a frozen panel was ended only after $took s"
+  if poll 120 restarted; then
+    echo "measured: a new panel showing orders $((($(now_ms) - t0) / 1000)) s after the freeze"
+    pass "a new panel shows the orders after the frozen one"
+  else
+    fail "no new panel showing orders within 120 s of the frozen one's end"
+    journal painel.service | tail -n 20
+  fi
 else
-  fail "a frozen panel was not restarted within 90 s"
+  fail "a frozen panel was not ended within 90 s"
+  journal painel.service | tail -n 20
 fi
 
 say "a compositor that cannot start, for a minute: a stand-in that exits at once"
