@@ -28,24 +28,33 @@ std::string Where(const OperatorLog::Target& target) {
   return "database " + target.database + " on " + target.host + " as " + target.user;
 }
 
-// What a failed refresh tells the person who looks after the panel, in the status line: since
-// when the database cannot be reached (the client library's own errors, 2000-2999), a lock has
-// held the table past the session's lock wait, the statement ran past its time on the server, or
-// the server answers with another error.
-std::string FailingSince(const std::exception& error) {
+RefreshFailure FailureOf(const std::exception& error) {
   const auto* sql = dynamic_cast<const EZSQLException*>(&error);
   const unsigned code = sql ? sql->ErrorCode() : 0;
-  if (code >= 2000 && code < 3000) return "database unreachable since ";
-  if (code == 1205) return "table locked since ";
-  if (code == 1969 || code == 3024) return "database too slow since ";
-  return "refresh failing since ";
+  if (code >= 2000 && code < 3000) return RefreshFailure::Unreachable;
+  if (code == 1205) return RefreshFailure::TableLocked;
+  if (code == 1969 || code == 3024) return RefreshFailure::TooSlow;
+  return RefreshFailure::Other;
+}
+
+// What a failed refresh tells the person who looks after the panel, in the status line.
+std::string FailingSince(RefreshFailure failure) {
+  switch (failure) {
+    case RefreshFailure::Unreachable:
+      return "database unreachable since ";
+    case RefreshFailure::TableLocked:
+      return "table locked since ";
+    case RefreshFailure::TooSlow:
+      return "database too slow since ";
+    default:
+      return "refresh failing since ";
+  }
 }
 
 // The same in the log line, before the server's message.
-std::string Cause(const std::exception& error) {
-  const std::string since = FailingSince(error);
-  if (since.starts_with("table locked")) return "the table is locked (by maintenance or a backup): ";
-  if (since.starts_with("database too slow")) return "the statement ran too long on the server: ";
+std::string Cause(RefreshFailure failure) {
+  if (failure == RefreshFailure::TableLocked) return "the table is locked (by maintenance or a backup): ";
+  if (failure == RefreshFailure::TooSlow) return "the statement ran too long on the server: ";
   return "";
 }
 
@@ -134,6 +143,7 @@ void OperatorLog::Showing(int rows) {
   failures_.clear();
   Status("showing " + orders);
   panel_.databaseUp = true;
+  panel_.failure = RefreshFailure::None;
   panel_.lastRefresh = output_.now();
   panel_.ordersShown = mostShown_ ? std::min(rows, mostShown_) : rows;
   if (mostShown_) panel_.ordersWaiting = std::max(beyond, 0);
@@ -142,16 +152,18 @@ void OperatorLog::Showing(int rows) {
 
 void OperatorLog::RefreshFailed(const std::exception& error) {
   const std::string message = error.what();
+  const RefreshFailure failure = FailureOf(error);
   if (!failingSince_) {
     failingSince_ = output_.now();
     failures_.insert(message);
-    Line("refresh failed: " + Cause(error) + message);
-    if (!waitingForRestart_) Status(FailingSince(error) + ClockTime(*failingSince_));
+    Line("refresh failed: " + Cause(failure) + message);
+    if (!waitingForRestart_) Status(FailingSince(failure) + ClockTime(*failingSince_));
   } else if (!failures_.count(message) && failures_.size() < MostFailuresLogged) {
-    Line("refresh still failing, now: " + Cause(error) + message);
+    Line("refresh still failing, now: " + Cause(failure) + message);
     failures_.insert(message);
   }
   panel_.databaseUp = false;
+  panel_.failure = failure;
   ++panel_.failedRefreshes;
   StateChanged();
 }

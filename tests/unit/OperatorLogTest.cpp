@@ -150,25 +150,29 @@ TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
     EZSQLException error;
     const char* line;
     const char* status;
+    RefreshFailure kind;
     // clang-format off
   } cases[] = {
       {{"SQL Error: Lock wait timeout exceeded; try restarting transaction", 1205},
        "refresh failed: the table is locked (by maintenance or a backup): SQL Error: Lock wait timeout "
        "exceeded; try "
        "restarting transaction",
-       "table locked since 12:01:10"},
+       "table locked since 12:01:10", RefreshFailure::TableLocked},
       {{"SQL Error: Query execution was interrupted (max_statement_time exceeded)", 1969},
        "refresh failed: the statement ran too long on the server: SQL Error: Query execution was interrupted "
        "(max_statement_time exceeded)",
-       "database too slow since 12:01:10"},
+       "database too slow since 12:01:10", RefreshFailure::TooSlow},
       // MySQL's own limit on a statement's time.
       {{"SQL Error: Query execution was interrupted, maximum statement execution time exceeded", 3024},
        "refresh failed: the statement ran too long on the server: SQL Error: Query execution was interrupted, "
        "maximum statement execution time exceeded",
-       "database too slow since 12:01:10"},
+       "database too slow since 12:01:10", RefreshFailure::TooSlow},
       {{"SQL Error: Can't connect to server on 'db1' (115)", 2002},
        "refresh failed: SQL Error: Can't connect to server on 'db1' (115)",
-       "database unreachable since 12:01:10"},
+       "database unreachable since 12:01:10", RefreshFailure::Unreachable},
+      {{"SQL Error: Table 'BANCO.SENHA_PEDIDO' doesn't exist", 1146},
+       "refresh failed: SQL Error: Table 'BANCO.SENHA_PEDIDO' doesn't exist",
+       "refresh failing since 12:01:10", RefreshFailure::Other},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -179,7 +183,10 @@ TEST_F(OperatorLogTest, TellsALockedTableAndATooSlowStatementFromAnOutage) {
     log_.RefreshFailed(c.error);
     EXPECT_EQ(TakeLines(), Texts{c.line});
     EXPECT_EQ(TakeStatuses(), Texts{c.status});
+    EXPECT_EQ(log_.State().failure, c.kind) << "the state keeps the kind, for whoever follows it";
   }
+  log_.Showing(1);
+  EXPECT_EQ(log_.State().failure, RefreshFailure::None);
 }
 
 TEST_F(OperatorLogTest, APasswordThatIsNotScrambledTextIsNamedWithoutAnyOfItsCharacters) {

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+// Why the refreshes fail while they do: the database cannot be reached (the client library's own
+// errors), a lock holds the table past the session's lock wait, the statement runs past its time on
+// the server, or the server answers with another error.
+enum class RefreshFailure { None, Unreachable, TableLocked, TooSlow, Other };
+
 struct PanelState {
   using Clock = std::chrono::system_clock;
 
@@ -13,6 +18,7 @@ struct PanelState {
   bool databaseUp = false;
   std::optional<Clock::time_point> lastRefresh;  // the last successful one
   std::uint64_t failedRefreshes = 0;
+  RefreshFailure failure = RefreshFailure::None;  // of the last refresh
   int ordersShown = 0;
   // Those flagged beyond the cells, as far as the refresh counts them; known only with [Display] More.
   std::optional<int> ordersWaiting;
@@ -26,7 +32,7 @@ struct PanelState {
   // Equal but for the time of the last refresh, which moves at every one.
   bool SameBesidesTime(const PanelState& other) const {
     return databaseUp == other.databaseUp && lastRefresh.has_value() == other.lastRefresh.has_value() &&
-           failedRefreshes == other.failedRefreshes && ordersShown == other.ordersShown &&
+           failedRefreshes == other.failedRefreshes && failure == other.failure && ordersShown == other.ordersShown &&
            ordersWaiting == other.ordersWaiting && screenPresent == other.screenPresent && shopOpen == other.shopOpen &&
            screenPowered == other.screenPowered && opensAt == other.opensAt && ending == other.ending;
   }
