@@ -60,7 +60,7 @@ class Refresh : public testing::Test {
   // With [Display] Cells beyond four: every number cell, in the order they are filled.
   static std::vector<std::string> GridCells() {
     std::vector<std::string> texts;
-    for (const TLabel* cell : frmSenha->Grid->Numbers()) texts.push_back(cell->Caption());
+    for (const TLabel* cell : frmSenha->Choices->Grid->Numbers()) texts.push_back(cell->Caption());
     return texts;
   }
 
@@ -201,8 +201,8 @@ class RushRefresh : public Refresh {
 }  // namespace
 
 TEST_F(RushRefresh, TheCellsShowTheOldestTwelveAndTheCornerHowManyMoreWait) {
-  ASSERT_TRUE(frmSenha->Grid);
-  ASSERT_TRUE(frmSenha->MoreOrders);
+  ASSERT_TRUE(frmSenha->Choices->Grid);
+  ASSERT_TRUE(frmSenha->Choices->MoreOrders);
   EXPECT_EQ(Dados->qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 113")
       << "the twelve, the hundred counted beyond them, and one to tell there are more";
   const struct {
@@ -220,7 +220,7 @@ TEST_F(RushRefresh, TheCellsShowTheOldestTwelveAndTheCornerHowManyMoreWait) {
     Flag(c.flagged);
     Tick();
     EXPECT_EQ(GridCells(), Numbered(c.shown));
-    EXPECT_EQ(frmSenha->MoreOrders->Caption(), c.more);
+    EXPECT_EQ(frmSenha->Choices->MoreOrders->Caption(), c.more);
   }
 }
 
@@ -231,7 +231,7 @@ class SixCells : public Refresh {
 
 TEST_F(SixCells, ReadOnlyTheRowsTheCellsShow) {
   EXPECT_EQ(Dados->qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 6");
-  EXPECT_FALSE(frmSenha->MoreOrders);
+  EXPECT_FALSE(frmSenha->Choices->MoreOrders);
   Flag(9);
   Tick();
   EXPECT_EQ(Dados->qManut.RecordCount(), 6);

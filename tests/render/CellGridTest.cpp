@@ -23,7 +23,7 @@ struct Panel {
     form->DoCreate();
   }
   std::vector<TLabel*> Numbers() const {
-    if (form->Grid) return form->Grid->Numbers();
+    if (form->Choices->Grid) return form->Choices->Grid->Numbers();
     return {&form->Label5, &form->Label6, &form->Label7, &form->Label8};
   }
   // Where a control's rectangle lands on the screen.
@@ -79,7 +79,7 @@ TEST(CellGrid, EveryCountFillsTheScreenWithItsCellsInOrderOnEveryShape) {
         }
       }
       if (count == 4) {
-        EXPECT_FALSE(panel.form->Grid) << "four cells are the described panel";
+        EXPECT_FALSE(panel.form->Choices->Grid) << "four cells are the described panel";
         continue;
       }
       // The composition has the screen's shape: the picture reaches every edge.
@@ -125,13 +125,13 @@ TEST(CellGrid, AChangedNumberRepaintsOnlyItsCell) {
 
 TEST(CellGrid, ANewNumberInACellBeyondTheFourIsHighlighted) {
   Panel panel(FullHd, "Layout=fit\r\nCells=12\r\nHighlight=2\r\n");
-  ASSERT_TRUE(panel.form->Cue);
+  ASSERT_TRUE(panel.form->Choices->Cue);
   TLabel* cell = panel.Numbers()[10];
-  panel.form->Cue->Refreshed();
+  panel.form->Choices->Cue->Refreshed();
   const QRect drawn = panel.OnScreen(cell->BoundsRect()).adjusted(2, 2, -2, -2);
   const QImage plain = panel.Grab().copy(drawn);
   cell->SetCaption("111");
-  panel.form->Cue->Refreshed();
+  panel.form->Choices->Cue->Refreshed();
   const QImage on = panel.Grab().copy(drawn);
   int whites = 0;
   for (int y = 0; y < on.height(); ++y)
@@ -144,8 +144,8 @@ TEST(CellGrid, MoreOrdersSitUnderTheLastNumberAndSayNothingWhenNoneWait) {
   for (const char* settings : {"Layout=fit\r\nMore=on\r\n", "More=on\r\n", "Layout=fit\r\nCells=9\r\nMore=on\r\n"}) {
     SCOPED_TRACE(settings);
     Panel panel(FullHd, settings);
-    ASSERT_TRUE(panel.form->MoreOrders);
-    TLabel& more = *panel.form->MoreOrders;
+    ASSERT_TRUE(panel.form->Choices->MoreOrders);
+    TLabel& more = *panel.form->Choices->MoreOrders;
     EXPECT_EQ(more.Caption(), "");
     const QRect drawn = panel.OnScreen(more.BoundsRect()) & QRect(QPoint(0, 0), FullHd);
     const QImage none = panel.Grab();
