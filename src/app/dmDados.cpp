@@ -17,10 +17,7 @@ void TDados::DataModuleCreate(TDados* /*Sender*/) {
   try {
     Conexao.SetConnected(false);
     const ConnectionSettings settings = ReadConnectionSettings(path);
-    Conexao.HostName = settings.HostName;
-    Conexao.Database = settings.DataBase;
-    Conexao.User = settings.User_Name;
-    Conexao.Password = settings.PassWord;
+    TakeSettings(settings);
     Watch.SettingsApplied();
     Conexao.SetConnected(true);
     Watch.Connected();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Field.h"
+#include "ResultTable.h"
 #include "SameText.h"
 
 void TZQuery::Open() {
@@ -90,19 +91,15 @@ std::vector<TZQuery::Row> TZQuery::Fetch() {
     columnOf.push_back(static_cast<unsigned>(column - columns));
   }
 
+  const ResultTable table = ReadTable(library, result.get());
   std::vector<Row> rows;
-  while (MYSQL_ROW values = result ? library.fetch_row(result.get()) : nullptr) {
-    const unsigned long* lengths = library.fetch_lengths(result.get());
-    Row row;
+  rows.reserve(table.rows.size());
+  for (const auto& values : table.rows) {
+    Row& row = rows.emplace_back();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const unsigned c = columnOf[i];
-      if (!values[c]) {
-        row.emplace_back(std::nullopt);
-      } else {
-        row.emplace_back(std::string(values[c], std::min<std::size_t>(lengths[c], fields_[i]->MaxLength())));
-      }
+      Value& value = row.emplace_back(values[columnOf[i]]);
+      if (value && value->size() > fields_[i]->MaxLength()) value->resize(fields_[i]->MaxLength());
     }
-    rows.push_back(std::move(row));
   }
   return rows;
 }

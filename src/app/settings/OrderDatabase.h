@@ -3,6 +3,7 @@
 // system.
 #pragma once
 
+#include "ConnectionSettings.h"
 #include "Field.h"
 #include "ZConnection.h"
 #include "ZQuery.h"
@@ -17,6 +18,9 @@ struct OrderDatabase {
   TDateTimeField qManutDATA_HORA;
   TStringField qManutSTATUS;
 
+  // The settings file's connection values onto the connection, as the data module's start takes
+  // them before it connects.
+  void TakeSettings(const ConnectionSettings& settings);
   // How many rows a refresh reads: the LIMIT of the statement, four as described. A panel of more
   // cells, or one that counts the orders beyond them, asks here.
   void ReadRows(int rows);

@@ -9,6 +9,13 @@ OrderDatabase::OrderDatabase()
       qManutDATA_HORA(qManut, "DATA_HORA"),
       qManutSTATUS(qManut, "STATUS", OrderTextSize) {}
 
+void OrderDatabase::TakeSettings(const ConnectionSettings& settings) {
+  Conexao.HostName = settings.HostName;
+  Conexao.Database = settings.DataBase;
+  Conexao.User = settings.User_Name;
+  Conexao.Password = settings.PassWord;
+}
+
 void OrderDatabase::ReadRows(int rows) {
   // The four cells' statement stays exactly as it is.
   qManut.SetSQL(rows == 4 ? std::string(OrderStatement) : OrderStatementFor(rows));
