@@ -105,7 +105,7 @@ MysqlHandle TZConnection::ConnectTo(const std::string& address, unsigned connect
   const std::string session =
       SessionBoundsStatement(library_->server_info(handle.get()), LockWaitSeconds, StatementSeconds);
   if (!session.empty() && library_->real_query(handle.get(), session.data(), session.size()) != 0)
-    ThrowLastError(handle.get(), nullptr);
+    ThrowLastError(handle.get());
   return handle;
 }
 
@@ -160,9 +160,9 @@ ResultHandle TZConnection::Execute(const std::string& statement) {
   SetConnected(true);
   MYSQL* handle = handle_.get();
   try {
-    if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle, nullptr);
+    if (library_->real_query(handle, statement.data(), statement.size()) != 0) ThrowLastError(handle);
     ResultHandle result(library_->store_result(handle), ResultFreer{library_});
-    if (!result && library_->field_count(handle) != 0) ThrowLastError(handle, nullptr);
+    if (!result && library_->field_count(handle) != 0) ThrowLastError(handle);
     return result;
   } catch (const EZSQLException& error) {
     // A lost connection is not kept: the next statement connects again, so a panel outlives a
@@ -172,9 +172,8 @@ ResultHandle TZConnection::Execute(const std::string& statement) {
   }
 }
 
-void TZConnection::ThrowLastError(MYSQL* handle, const char* fallback) const {
+void TZConnection::ThrowLastError(MYSQL* handle) const {
   const unsigned code = library_->errno_(handle);
   const std::string text = TrimBlanks(library_->error(handle));
-  if (fallback && (code == 0 || text.empty())) throw EZSQLException(fallback, code);
   throw EZSQLException("SQL Error: " + text, code);
 }

@@ -64,7 +64,7 @@ class TZConnection {
   // One try, at one address (or the host name as the settings give it) within `connectSeconds`.
   MysqlHandle ConnectTo(const std::string& address, unsigned connectSeconds);
   void ApplyTls(MYSQL* handle) const;
-  [[noreturn]] void ThrowLastError(MYSQL* handle, const char* fallback) const;
+  [[noreturn]] void ThrowLastError(MYSQL* handle) const;
 
   std::vector<std::string> libraryNames_ = ClientLibrary::DefaultNames();
   std::shared_ptr<const ClientLibrary> library_;

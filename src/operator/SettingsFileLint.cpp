@@ -10,6 +10,19 @@ namespace {
 
 constexpr const char* Keys[] = {"HostName", "DataBase", "User_Name", "PassWord"};
 
+// Each line of the file that says something (neither empty nor a comment), trimmed, with where it
+// stands as a finding names it: "line 7".
+template <typename Visit>
+void EachLineThatSays(const std::string& path, Visit visit) {
+  int number = 0;
+  for (const std::string& raw : ini::ReadLines(path)) {
+    ++number;
+    const std::string line(ini::Trim(raw));
+    if (line.empty() || line.front() == ';') continue;
+    visit("line " + std::to_string(number), line);
+  }
+}
+
 }  // namespace
 
 bool IsConnectionSection(const std::string& section) {
@@ -48,20 +61,15 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
   // For each expected section: whether it was seen, and whether its key was.
   bool sectionSeen[4] = {}, keySeen[4] = {};
   std::string password;
-  int number = 0;
-  for (const std::string& raw : ini::ReadLines(path)) {
-    ++number;
-    const std::string line(ini::Trim(raw));
-    const std::string where = "line " + std::to_string(number);
-    if (line.empty() || line.front() == ';') continue;
+  EachLineThatSays(path, [&](const std::string& where, const std::string& line) {
     if (const auto name = ini::SectionName(line)) {
       section = *name;
       for (int i = 0; i < 4; ++i) sectionSeen[i] = sectionSeen[i] || SameText(section, Keys[i]);
-      continue;
+      return;
     }
     if (line.front() == '[') {
       findings.push_back(where + ": the section header \"" + line + "\" has no \"]\", so it is read as no header");
-      continue;
+      return;
     }
     const auto entry = ini::EntryOf(line);
     if (!entry) {
@@ -71,7 +79,7 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
       else if (!section.empty())
         findings.push_back(where + ": \"" + line + "\" in section [" + section +
                            "] is not key=value, so it is passed over");
-      continue;
+      return;
     }
     for (int i = 0; i < 4; ++i) {
       if (SameText(section, Keys[i]) && SameText(entry->key, Keys[i]) && !keySeen[i]) {
@@ -79,7 +87,7 @@ std::vector<std::string> SettingsFileFindings(const std::string& path) {
         if (i == 3) password = ini::Unquoted(entry->value);
       }
     }
-  }
+  });
   for (int i = 0; i < 4; ++i) {
     const std::string name = Keys[i];
     if (!sectionSeen[i]) {
@@ -97,29 +105,24 @@ std::vector<std::string> DropInFindings(const std::string& path) {
   std::vector<std::string> findings;
   std::string section;
   bool sectionIgnored = false;
-  int number = 0;
-  for (const std::string& raw : ini::ReadLines(path)) {
-    ++number;
-    const std::string line(ini::Trim(raw));
-    const std::string where = "line " + std::to_string(number);
-    if (line.empty() || line.front() == ';') continue;
+  EachLineThatSays(path, [&](const std::string& where, const std::string& line) {
     if (const auto name = ini::SectionName(line)) {
       section = *name;
       sectionIgnored = IsConnectionSection(section);
       if (sectionIgnored)
         findings.push_back(where + ": the section [" + section +
                            "] is a connection setting, read from the settings file alone, so it is passed over here");
-      continue;
+      return;
     }
     if (line.front() == '[') {
       findings.push_back(where + ": the section header \"" + line + "\" has no \"]\", so it is read as no header");
     } else if (sectionIgnored) {
-      continue;  // said once, at its header; a password line is never quoted
+      return;  // said once, at its header; a password line is never quoted
     } else if (!ini::EntryOf(line)) {
       findings.push_back(where + ": \"" + line + "\" is not key=value, so it is passed over");
     } else if (section.empty()) {
       findings.push_back(where + ": \"" + line + "\" stands before any section, so it is passed over");
     }
-  }
+  });
   return findings;
 }
