@@ -675,9 +675,15 @@ sleep 5
 [ "$(panel_pid)" = "$before" ] && shows_orders && pass "the open shop's panel goes on showing the orders after the upgrade" ||
   fail "after the upgrade while open: panel $(panel_pid) (was $before), status '$(status_text painel.service)'"
 t0=$(now_ms)
-new_panel() { local pid; pid=$(panel_pid); [ -n "$pid" ] && [ "$pid" != "$before" ] && [ "$(status_text painel.service)" = "closed until 10:00" ]; }
+# The program a new panel runs is read as the panel is found: a moment later, while the service
+# starts again, there may be none.
+new_panel() {
+  local pid
+  pid=$(panel_pid)
+  [ -n "$pid" ] && [ "$pid" != "$before" ] && exe=$(inside readlink "/proc/$pid/exe" 2>/dev/null) && [ -n "$exe" ] &&
+    [ "$(status_text painel.service)" = "closed until 10:00" ]
+}
 if poll 120 new_panel; then
-  exe=$(inside readlink "/proc/$(panel_pid)/exe")
   echo "measured: the new version took over $((($(now_ms) - t0) / 1000)) s after the upgrade's end, at the closing"
   [ "$exe" = /usr/lib/painel/painel ] && journal painel.service | grep -qF "was installed while the shop was open: ending at the closing" &&
     pass "at the closing the panel ended and its service started the new version ($exe), closed until 10:00" ||
