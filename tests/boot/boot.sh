@@ -271,7 +271,8 @@ poll 15 shows_orders && pass "its status line: $(status_text painel.service)" ||
 [ "$(connections)" = 1 ] && pass "one connection to the database" || fail "connections: $(connections)"
 # The panel may start before MariaDB (as on Debian 13) and then connect at a later refresh: each
 # line is waited for, and the connect is one of the two.
-says() { journal painel.service | grep -qF "$1"; }
+# grep -q ends at the first match; under pipefail the journal's SIGPIPE would then fail the check.
+says() { grep -qF "$1" <<<"$(journal painel.service)"; }
 connected_either_way() {
   says "connected to database BANCO on localhost as painel (server" ||
     { says "cannot connect to database BANCO on localhost as painel" && says "trying again at every refresh" &&
@@ -628,7 +629,7 @@ fi
 printf '[Display]\nHours=00:00-00:01\n' >"$machine/etc/painel/painel.d/60-theirs.ini"
 inside chown painel: /etc/painel/painel.d/60-theirs.ini
 inside systemctl restart painel.service
-poll 30 shows_orders && journal painel.service | grep -qF "60-theirs.ini is owned by painel, not root, so its settings do not apply" &&
+poll 30 shows_orders && says "60-theirs.ini is owned by painel, not root, so its settings do not apply" &&
   pass "a drop-in of the service's user is named in the journal and passed over: the panel shows the orders" ||
   fail "a drop-in of the service's user: $(status_text painel.service); $(journal painel.service | grep -F 60-theirs | tail -n 2)"
 rm -f "$machine/etc/painel/painel.d/60-theirs.ini"
@@ -685,7 +686,7 @@ new_panel() {
 }
 if poll 120 new_panel; then
   echo "measured: the new version took over $((($(now_ms) - t0) / 1000)) s after the upgrade's end, at the closing"
-  [ "$exe" = /usr/lib/painel/painel ] && journal painel.service | grep -qF "was installed while the shop was open: ending at the closing" &&
+  [ "$exe" = /usr/lib/painel/painel ] && says "was installed while the shop was open: ending at the closing" &&
     pass "at the closing the panel ended and its service started the new version ($exe), closed until 10:00" ||
     fail "at the closing: the new panel runs $exe; journal: $(journal painel.service | tail -n 25)"
 else

@@ -247,7 +247,7 @@ for ((n = 0; n < cuts; n++)); do
       boots "before the cut during an update" || continue
       poll 60 agent_up || true
       inside sh -c 'systemctl start --no-block painel-image-update.service'
-      poll 120 eval 'inside journalctl -b -u painel-image-update -o cat | grep -q "in a new system beside"' ||
+      poll 120 eval 'grep -q "in a new system beside" <<<"$(inside journalctl -b -u painel-image-update -o cat)"' ||
         say "the update had not begun when cut"
       sleep $((RANDOM % 25))
       ;;

@@ -75,7 +75,7 @@ sql_value() { inside mariadb -N -B -e "$1" 2>/dev/null; }
 unit() { inside systemctl show -P "$2" "$1" 2>/dev/null; }
 active() { [ "$(unit "$1" ActiveState)" = active ]; }
 journal() { inside journalctl -b -u "$1" -o cat --no-pager 2>/dev/null; }
-says() { journal "$1" | grep -qF -- "$2"; }
+says() { grep -qF -- "$2" <<<"$(journal "$1")"; }  # not a pipe: grep -q would end it early under pipefail
 panel_pid() { inside pgrep -x -u painel painel 2>/dev/null | head -n 1; }
 aborted_clients() { sql_value "SHOW GLOBAL STATUS LIKE 'Aborted_clients'" | awk '{ print $2 }'; }
 connector() { inside sh -c 'cat /sys/class/drm/card*-Virtual-1/status' 2>/dev/null; }
