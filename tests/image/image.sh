@@ -24,7 +24,8 @@
 #   PAINEL_IMAGE_CUTS=N      power cuts in service and during changes (default 4: one at each moment)
 #   PAINEL_IMAGE_SERVICE=S   seconds of service whose writes are counted (default 120)
 #   PAINEL_IMAGE_SHOTS=DIR   keeps the screendumps as PNG
-# Needs the private server on TCP (PAINEL_TEST_TCP=1, as scripts/test runs it). Exit code 77
+# Needs the private server's script (PAINEL_MARIADB_SCRIPT, PAINEL_TEST_TCP=1, as scripts/test runs
+# it), with which it starts a server of its own in a network namespace of its own. Exit code 77
 # (skipped) without root, QEMU, OVMF or the cached base.
 set -uo pipefail
 
@@ -41,6 +42,12 @@ if [ "${1:-}" = --prepare ]; then
   exec "$root/scripts/image" --prepare "${2:?release}" "${3:-amd64}"
 fi
 [ "$(id -u)" = 0 ] || skip "needs root"
+# The server that scripts/test shares is stopped, frozen and counted by other suites while this
+# runs beside them: the card's database is a server of its own, on 127.0.0.1:3306 of a network
+# namespace of its own, as a shop's server is the shop's.
+if [ -z "${PAINEL_IMAGE_OWN_NETWORK:-}" ] && [ -n "${PAINEL_MARIADB_SCRIPT:-}" ]; then
+  exec env PAINEL_IMAGE_OWN_NETWORK=1 unshare --net bash "$0" "$@"
+fi
 . "$root/tests/vm/site.sh"
 work=$(mktemp -d /var/tmp/painel-image-test.XXXXXX)
 if [ "${1:-}" = --build ]; then
@@ -61,6 +68,12 @@ done
 [ -f "$firmware" ] || skip "no OVMF (the ovmf package)"
 [ "${PAINEL_TEST_TCP:-0}" = 1 ] || skip "needs the private server on 127.0.0.1:3306 (PAINEL_TEST_TCP=1)"
 [ -n "${PAINEL_MARIADB_SCRIPT:-}" ] || skip "no private server"
+ip link set lo up || { fail "no loopback in the test's network namespace"; finish; }
+export PAINEL_MARIADB_DIR=$work/mariadb MYSQL_UNIX_PORT=$work/mariadb/mysqld.sock
+"$PAINEL_MARIADB_SCRIPT" start "$PAINEL_MARIADB_DIR" --tcp >"$work/mariadb.log" 2>&1 ||
+  { cat "$work/mariadb.log"; fail "no server of its own"; finish; }
+stop_server() { "$PAINEL_MARIADB_SCRIPT" stop "$PAINEL_MARIADB_DIR" >/dev/null 2>&1; }
+trap 'site_cleanup; stop_server' EXIT
 
 sql() { "$PAINEL_MARIADB_SCRIPT" sql "$PAINEL_MARIADB_DIR" "$@"; }
 
@@ -218,7 +231,7 @@ if [ -n "$next_deb" ]; then
     { cat "$work/repo.log"; fail "scripts/chain-repository"; }
   python3 -m http.server 8089 --bind 127.0.0.1 --directory "$work/repo" >/dev/null 2>&1 &
   server_pid=$!
-  trap 'kill "$server_pid" 2>/dev/null; site_cleanup' EXIT
+  trap 'kill "$server_pid" 2>/dev/null; site_cleanup; stop_server' EXIT
   suite=bookworm
   case "$(dpkg-deb -f "$next_deb" Version)" in *~deb13u*) suite=trixie ;; esac
   fat_write apt/painel.sources "Types: deb\nURIs: http://10.0.2.101/\nSuites: $suite\nComponents: main\nSigned-By: /usr/share/keyrings/painel-chain.gpg\n"
