@@ -1,7 +1,6 @@
 #include "SiteChoices.h"
 
 #include <QScreen>
-#include <chrono>
 
 #include "Application.h"
 #include "CueSettings.h"
@@ -21,13 +20,6 @@
 #include "UpdateAtClosing.h"
 #include "dmDados.h"
 #include "prjTarvola.h"
-
-namespace {
-
-// Far beyond a paint on a loaded board, and a few refreshes: the screen may lag, not stay behind.
-constexpr std::chrono::seconds FramesStuckAfter(30);
-
-}  // namespace
 
 SiteChoices::SiteChoices(TfrmSenha& form, OperatorLog& log, TDados* data, Design design)
     : form_(form), log_(log), data_(data), design_(std::move(design)) {
@@ -67,23 +59,6 @@ void SiteChoices::Refreshed(int rows) {
   if (MoreOrders)
     MoreOrders->SetCaption(MoreOrdersText(rows - static_cast<int>(NumberCells().size()), MostCountedBeyondCells));
   if (Cue) Cue->Refreshed();
-  LookAtFrames();
-}
-
-void SiteChoices::LookAtFrames() {
-  // A compositor whose commits to the screen keep failing leaves the last frame there and sends no
-  // more frame callbacks, so the panel's changes wait: orders that nobody sees, on a screen that
-  // looks alive. Only a new compositor mends it, which the kiosk starts when asked.
-  const auto since = form_.CurrentFrame().changeWaitingSince;
-  if (!since) {
-    framesStuckSaid_ = false;
-    return;
-  }
-  const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *since);
-  const PanelState& state = log_.State();
-  if (framesStuckSaid_ || waited < FramesStuckAfter || !state.screenPresent || !state.shopOpen) return;
-  framesStuckSaid_ = true;
-  log_.FramesStuck(waited);
 }
 
 void SiteChoices::TakeShape(const LookSettings& look) {

@@ -97,10 +97,6 @@ class SiteChoices {
   void ShopClosed(const std::string& opensAt, std::optional<std::time_t> opensAtTime);
   void ShopOpened();
 
-  // The compositor no longer shows the frames: said once while it lasts.
-  void LookAtFrames();
-  bool framesStuckSaid_ = false;
-
   TfrmSenha& form_;
   OperatorLog& log_;
   TDados* data_;

@@ -250,9 +250,6 @@ void Kiosk::PassOn(const std::string& line) {
     notifier_.Status(line.substr(7));
   } else if (line == "STOPPING=1" && pending_ == Pending::End) {
     notifier_.Stopping();
-  } else if (line == "X_PAINEL_FRAMES=stuck" && compositor_.Running() && pending_ == Pending::Nothing &&
-             (!console_ || screens_.AnyConnected())) {
-    AskRestart("the panel's frames no longer reach the screen");
   }
 }
 

@@ -207,12 +207,6 @@ void OperatorLog::Opened(const std::string& switchedOnBy, const std::string& fai
   StateChanged();
 }
 
-void OperatorLog::FramesStuck(std::chrono::seconds waited) {
-  Line("the panel's changes have not reached the screen for " + DurationText(waited) +
-       ": asking for the compositor to be started again");
-  notifier_.FramesStuck();
-}
-
 void OperatorLog::Ending() {
   if (state_.empty()) return;  // nothing was started
   Line("ending");

@@ -68,9 +68,6 @@ class OperatorLog {
   void Closed(const std::string& opensAt, const std::string& poweredDownBy, const std::string& failed,
               std::optional<Clock::time_point> opensAtTime = std::nullopt);
   void Opened(const std::string& switchedOnBy, const std::string& failed);
-  // The panel's changes have waited `waited` for the screen, which is plugged in, while open: the
-  // compositor no longer shows its frames. Said once, to the log and to the kiosk.
-  void FramesStuck(std::chrono::seconds waited);
   void Ending();
 
   // The state these events make, handed to `handler` at each of them (at every refresh too).

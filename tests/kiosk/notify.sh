@@ -2,8 +2,7 @@
 # The kiosk as the unit's main process speaks for the panel to systemd: the real painel-kiosk,
 # with a stand-in for cage and the panel (a script that speaks on the socket the kiosk hands it)
 # and a stand-in for systemd's notify socket (tests/support/notify-listener.py). With WLR_BACKENDS
-# set there is no console to look after, so no screen is needed. Also: a panel whose frames no
-# longer reach the screen gets a new compositor. What it cannot see: systemd
+# set there is no console to look after, so no screen is needed. What it cannot see: systemd
 # itself, which boot/boot.sh and vm/vm.sh boot.
 #
 #   notify.sh PAINEL_KIOSK
@@ -53,27 +52,4 @@ grep -q "READY=1" "$work/notify.log" && grep -q "STATUS=showing 2 orders" "$work
 mode=$(cut -c1-10 "$work/relay-mode")
 [ "$mode" = srwx------ ] && pass "the socket the kiosk hands the panel is its user's alone ($mode)" ||
   fail "the relay socket: $(cat "$work/relay-mode")"
-
-# A panel whose frames no longer reach the screen asks for a new compositor: the kiosk ends this
-# one and starts another, and the word does not reach systemd.
-kill "${pids[1]}" 2>/dev/null
-wait "${pids[1]}" 2>/dev/null
-cat >"$work/stuck" <<'SH'
-#!/usr/bin/env bash
-say() { python3 -c 'import os, socket, sys; s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM); s.sendto(sys.argv[1].encode(), os.environ["NOTIFY_SOCKET"])' "$1"; }
-echo started >>"$(dirname "$0")/starts"
-say READY=1
-[ "$(wc -l <"$(dirname "$0")/starts")" -gt 1 ] || say X_PAINEL_FRAMES=stuck
-sleep 30
-SH
-chmod +x "$work/stuck"
-env -i PATH="$PATH" WLR_BACKENDS=headless XDG_RUNTIME_DIR="$work/runtime" NOTIFY_SOCKET="$work/notify.sock" \
-  WATCHDOG_USEC=2000000 "$kiosk" -- "$work/stuck" painel >"$work/kiosk-stuck.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ "$(cat "$work/starts" 2>/dev/null | wc -l)" -ge 2 ] && break; sleep 0.1; done
-[ "$(cat "$work/starts" 2>/dev/null | wc -l)" = 2 ] && grep -q "frames no longer reach the screen: starting the compositor again" "$work/kiosk-stuck.log" &&
-  pass "frames that no longer reach the screen: the kiosk starts the compositor again, once" ||
-  fail "frames stuck: $(cat "$work/starts" 2>/dev/null | wc -l) starts; kiosk: $(tr '\n' ' ' <"$work/kiosk-stuck.log")"
-! grep -q "X_PAINEL_FRAMES" "$work/notify.log" && pass "the panel's word for the kiosk does not reach systemd" ||
-  fail "X_PAINEL_FRAMES reached systemd"
 exit $failed

@@ -15,9 +15,6 @@ class ServiceNotifier {
   void Ready() const { Send("READY=1"); }
   void Alive() const { Send("WATCHDOG=1"); }
   void Stopping() const { Send("STOPPING=1"); }
-  // The panel's frames no longer reach the screen: the kiosk, the unit's main process, starts the
-  // compositor again; systemd ignores a variable it does not know.
-  void FramesStuck() const { Send("X_PAINEL_FRAMES=stuck"); }
   // The few words that `systemctl status` shows for the service.
   void Status(const std::string& text) const { Send("STATUS=" + text); }
 
