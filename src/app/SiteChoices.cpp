@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "BoardSettings.h"
 #include "CueSettings.h"
 #include "HealthSettings.h"
 #include "LookSettings.h"
@@ -31,7 +32,8 @@ SiteChoices::SiteChoices(TfrmSenha& form, OperatorLog& log, TDados* data, Design
   const SiteSettings settings(SettingsPath());
   const LookSettings look = ReadLookSettings(settings);
   TakeShape(look);
-  TakeRushSettings(ReadRushSettings(settings, look.Layout == PanelLayout::Fit), look.Picture);
+  const bool fitted = look.Layout == PanelLayout::Fit;
+  TakeRushSettings(ReadRushSettings(settings, fitted), ReadBoardSettings(settings, fitted), look.Picture);
   const QColor color = TakeLook(look);
   TakeCue(ReadCueSettings(settings), color);
   form_.SetOnScreenChange([this, picture = look.Picture](QScreen* screen) { FollowScreen(screen, picture); });
@@ -58,6 +60,11 @@ int SiteChoices::RowsRead() const {
 void SiteChoices::Refreshed(int rows) {
   if (MoreOrders)
     MoreOrders->SetCaption(MoreOrdersText(rows - static_cast<int>(NumberCells().size()), MostCountedBeyondCells));
+  if (Board) {
+    std::vector<std::string> captions;
+    for (const TLabel* cell : NumberCells()) captions.push_back(cell->Caption());
+    Board->ReadyCells(captions, design_.cells.noOrder);
+  }
   if (Cue) Cue->Refreshed();
 }
 
@@ -73,11 +80,12 @@ void SiteChoices::FitToScreen() {
   for (TLabel* cell : {&form_.Label5, &form_.Label6, &form_.Label7, &form_.Label8}) cell->SetShrinkToFit(true);
 }
 
-void SiteChoices::TakeRushSettings(const RushSettings& rush, const std::string& sitePicture) {
+void SiteChoices::TakeRushSettings(const RushSettings& rush, const BoardSettings& board,
+                                   const std::string& sitePicture) {
   const CellGrid::Look& cells = design_.cells;
   if (rush.More)
     MoreOrders = std::make_unique<TLabel>(form_, MoreOrdersPlace, akLeft | akTop, cells.headingFont, cells.color, "");
-  if (rush.Cells > 4) {
+  if (rush.Cells > 4 || board.On()) {
     Grid = std::make_unique<CellGrid>(form_,
                                       CellGrid::Panel{&form_.Image1,
                                                       {&form_.Shape1, &form_.Shape2},
@@ -85,11 +93,28 @@ void SiteChoices::TakeRushSettings(const RushSettings& rush, const std::string& 
                                                       {&form_.Label5, &form_.Label6, &form_.Label7, &form_.Label8},
                                                       MoreOrders.get()},
                                       rush.Cells, cells);
+    if (board.On())
+      Board = std::make_unique<OrderBoard>(form_, *Grid, board,
+                                           OrderBoard::Look{cells.headingFont, cells.numberFont, cells.color});
     LayOutGrid(sitePicture.empty() ? GridPicture::BuiltIn : GridPicture::Site);
   }
   // The data module reads as many rows as the panel shows and counts.
   if (data_) data_->ReadRows(RowsRead());
   if (rush.More) log_.ShowsAtMost(rush.Cells, MostCountedBeyondCells);
+  if (!board.Preparing.empty()) TakePreparing(board);
+}
+
+void SiteChoices::TakePreparing(const BoardSettings& board) {
+  log_.CountsPreparing(MostPreparingCounted);
+  if (!data_) return;
+  data_->ReadPreparing(board.Preparing, PreparingRowsRead, [this](const OrderDatabase::Numbers& read) {
+    // An order without a number tells a customer nothing; it is counted all the same.
+    std::vector<std::string> numbers;
+    for (const auto& number : read)
+      if (number && !number->empty()) numbers.push_back(*number);
+    Board->ShowPreparing(numbers, static_cast<int>(read.size()) == PreparingRowsRead);
+    log_.PreparingRead(static_cast<int>(read.size()));
+  });
 }
 
 QColor SiteChoices::TakeLook(const LookSettings& look) {
@@ -133,21 +158,29 @@ void SiteChoices::TakeHours(const SiteSettings& settings) {
 }
 
 void SiteChoices::LayOutGrid(GridPicture picture) {
-  const QSize composition = Grid->LayOut(form_.ScreenSize());
+  const QSize composition = Board ? Board->LayOut(form_.ScreenSize()) : Grid->LayOut(form_.ScreenSize());
   // The site's picture is decoded again for the new shape; until then it is stretched to it.
   if (picture == GridPicture::BuiltIn) {
     const QImage background = design_.background();
-    form_.Image1.SetPicture(background.copy(CutToShape(background.size(), composition)));
+    form_.Image1.SetPicture(PictureBeside(background, composition, PictureArea(composition)));
   }
 }
 
+QRect SiteChoices::PictureArea(QSize composition) const {
+  return Board ? Board->PictureArea() : QRect(QPoint(0, 0), composition);
+}
+
 void SiteChoices::TakeSitePicture(const std::string& path) {
-  // Decoded at the size it is drawn: the screen's own resolution in the fit layout.
-  const QRect box = form_.Image1.BoundsRect();
+  // Decoded at the size it is drawn: the screen's own resolution in the fit layout; beside the
+  // board, in its own area's shape.
+  const QRect box = PictureArea(form_.Image1.BoundsRect().size());
   const QSize drawn = form_.DrawnSize(box);
   if (!SitePictureDecode)
-    SitePictureDecode =
-        std::make_unique<SitePictureDecoder>([this](QImage picture) { form_.Image1.SetPicture(std::move(picture)); });
+    SitePictureDecode = std::make_unique<SitePictureDecoder>([this](QImage picture) {
+      const QSize composition = form_.Image1.BoundsRect().size();
+      form_.Image1.SetPicture(Board ? PictureBeside(picture, composition, PictureArea(composition))
+                                    : std::move(picture));
+    });
   SitePictureDecode->Start(path, box.size(), drawn);
 }
 
@@ -166,6 +199,8 @@ void SiteChoices::FollowScreen(QScreen* screen, const std::string& sitePicture) 
 void SiteChoices::ShopClosed(const std::string& opensAt, std::optional<std::time_t> opensAtTime) {
   form_.Timer2.SetEnabled(false);
   form_.SetDark(true);
+  // The numbers called were today's.
+  if (Board) Board->Forget();
   const ScreenPowerReport power = PowerScreenDown();
   std::optional<OperatorLog::Clock::time_point> opens;
   if (opensAtTime) opens = OperatorLog::Clock::from_time_t(*opensAtTime);

@@ -15,7 +15,9 @@
 
 #include "CellGrid.h"
 #include "NewOrderCue.h"
+#include "OrderBoard.h"
 
+struct BoardSettings;
 struct HealthSettings;
 struct LookSettings;
 class OperatorLog;
@@ -67,6 +69,9 @@ class SiteChoices {
   std::unique_ptr<TLabel> MoreOrders;
   // [Display] Cells beyond four: the cells beyond Label5 to Label8, and the panel laid out as their grid.
   std::unique_ptr<CellGrid> Grid;
+  // [Display] Preparing and Called: the orders being prepared and the numbers just called beside
+  // the ready cells, which the grid then lays out whatever their count.
+  std::unique_ptr<OrderBoard> Board;
   // [Health] File, or the package's unit: made only when there is a file to write.
   std::unique_ptr<PanelHealth> Health;
   // [Health] Screenshot, or the package's unit: made only when there is a socket to listen at.
@@ -77,10 +82,14 @@ class SiteChoices {
   void TakeShape(const LookSettings& look);
   void FitToScreen();
   // [Display] Cells and More: the cells, the count of those waiting beyond them, the rows read.
-  void TakeRushSettings(const RushSettings& rush, const std::string& sitePicture);
+  void TakeRushSettings(const RushSettings& rush, const BoardSettings& board, const std::string& sitePicture);
+  // [Display] Preparing: the query reads those orders too, for the board and the log.
+  void TakePreparing(const BoardSettings& board);
   // [Display] Color and Picture; the form's colour, which the cue's highlight goes back to.
   QColor TakeLook(const LookSettings& look);
   void TakeSitePicture(const std::string& path);
+  // Where the picture keeps its own shape: the whole composition but beside the board.
+  QRect PictureArea(QSize composition) const;
   void TakeCue(const NewOrderCue::Settings& cue, QColor formColor);
   // [Display] Cells: the grid laid out for the screen now there. The built-in picture is cut to the
   // grid's shape at once; the site's is decoded again by its own step.

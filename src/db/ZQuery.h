@@ -42,16 +42,28 @@ class TZQuery {
 
   using Value = std::optional<std::string>;
   using Row = std::vector<Value>;
+  // Rows of the result whose column `column` is not NULL are not the query's own: at every run
+  // they go to `handler` (before the run's AfterRun), in the result's order, with the fields'
+  // values, and the query keeps the rest. An empty column name ends it.
+  void SetAside(std::string column, std::function<void(const std::vector<Row>& rows)> handler);
   // The current row's value for `field`, or nullptr when there is no current row.
   const Value* CurrentValue(const TField& field) const;
+  // A row set aside's value for `field`.
+  const Value& ValueIn(const Row& row, const TField& field) const;
 
  private:
   friend class TField;
   void AddField(TField& field) { fields_.push_back(&field); }
   std::function<void(int rows)> afterRun_;
   std::function<void(const std::exception& error)> onRunFailed_;
+  std::string asideColumn_;
+  std::function<void(const std::vector<Row>& rows)> aside_;
   std::vector<Row> Run();
-  std::vector<Row> Fetch();
+  struct Result {
+    std::vector<Row> own;
+    std::vector<Row> aside;
+  };
+  Result Fetch();
   void RequireActive() const;
 
   std::string name_;

@@ -75,6 +75,9 @@ std::string MetricsText(const PanelInfo& info, const HealthSample& sample) {
   if (state.ordersWaiting)
     text.Gauge("painel_orders_waiting", "Orders flagged beyond the cells at the last refresh, as far as it counts.",
                static_cast<long long>(*state.ordersWaiting));
+  if (state.ordersPreparing)
+    text.Gauge("painel_orders_preparing", "Orders being prepared at the last refresh, as far as it reads them.",
+               static_cast<long long>(*state.ordersPreparing));
   text.Gauge("painel_screen_present", "1 while a screen is there for the panel.", state.screenPresent);
   text.Gauge("painel_screen_powered", "0 while the opening hours have powered the screen down.", state.screenPowered);
   if (sample.television)

@@ -30,7 +30,10 @@ CellGrid::CellGrid(TForm& form, Panel panel, int count, const Look& look) : form
 CellGrid::~CellGrid() = default;
 
 QSize CellGrid::LayOut(QSize screen) {
-  const GridPlaces places = PlaceCells(static_cast<int>(numbers_.size()), screen);
+  return LayOut(PlaceCells(static_cast<int>(numbers_.size()), screen));
+}
+
+QSize CellGrid::LayOut(const GridPlaces& places) {
   form_.FitComposition(places.composition);
   panel_.picture->Resize(places.composition);
   panel_.picture->SetBounds(QRect(QPoint(0, 0), places.composition));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct GridPlaces;
 class TForm;
 class TImage;
 class TLabel;
@@ -42,6 +43,8 @@ class CellGrid {
   // Lays the panel out for a screen of `screen` (upright) and fits the form to the composition
   // that needs, the picture stretched over it; returns that composition.
   QSize LayOut(QSize screen);
+  // The same at places of another's making, which keeps the cells' order and count.
+  QSize LayOut(const GridPlaces& places);
   // Every number cell, in the order the panel fills them.
   const std::vector<TLabel*>& Numbers() const { return numbers_; }
 

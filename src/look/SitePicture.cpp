@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <algorithm>
 
 #include "JpegStructure.h"
@@ -20,6 +21,21 @@ QImage Refused(const std::string& path, const std::string& why) {
 QRect CutToShape(QSize size, QSize box) {
   QSize kept = box.scaled(size, Qt::KeepAspectRatio);
   return QRect(QPoint((size.width() - kept.width()) / 2, (size.height() - kept.height()) / 2), kept);
+}
+
+QImage PictureBeside(const QImage& picture, QSize composition, QRect area) {
+  if (area == QRect(QPoint(0, 0), composition)) return picture.copy(CutToShape(picture.size(), composition));
+  const QImage own = picture.copy(CutToShape(picture.size(), area.size()));
+  // At the picture's own resolution, which the form scales as it scales the composition.
+  const qreal scale = qreal(own.height()) / area.height();
+  QImage whole(QSize(qRound(composition.width() * scale), qRound(composition.height() * scale)), QImage::Format_RGB32);
+  whole.fill(Qt::black);
+  QPainter painter(&whole);
+  const QRectF placed(area.left() * scale, area.top() * scale, own.width(), own.height());
+  painter.drawImage(placed, own);
+  painter.drawImage(QRectF(placed.right(), placed.top(), whole.width() - placed.right(), placed.height()), own,
+                    QRectF(own.width() - 1, 0, 1, own.height()));
+  return whole;
 }
 
 QImage SitePicture(const std::string& path, QSize box, QSize drawn) {

@@ -11,6 +11,11 @@
 // The part of a picture of `size` that has the shape of `box`, in its middle.
 QRect CutToShape(QSize size, QSize box);
 
+// A picture for a `composition` of which it keeps its own shape in `area` only, and the area's
+// right edge stretched over the rest: a column beside the picture continues its colours instead of
+// the picture growing under what stands there.
+QImage PictureBeside(const QImage& picture, QSize composition, QRect area);
+
 // The picture for a box of `box` (its shape) drawn at most at `drawn` pixels on the screen; a null
 // image when the file cannot serve.
 QImage SitePicture(const std::string& path, QSize box, QSize drawn);

@@ -131,7 +131,12 @@ void OperatorLog::Showing(int rows) {
   const int beyond = rows - mostShown_;
   const std::string waiting = beyond > mostCounted_ ? std::to_string(mostCounted_) + " or more waiting"
                                                     : std::to_string(beyond) + " more waiting";
-  const std::string orders = mostShown_ && beyond > 0 ? Orders(mostShown_) + ", " + waiting : Orders(rows);
+  std::string orders = mostShown_ && beyond > 0 ? Orders(mostShown_) + ", " + waiting : Orders(rows);
+  if (mostPreparingCounted_)
+    orders += ", " +
+              (preparingRead_ > mostPreparingCounted_ ? std::to_string(mostPreparingCounted_) + " or more"
+                                                      : std::to_string(preparingRead_)) +
+              " being prepared";
   if (failingSince_) {
     const auto outage = std::chrono::duration_cast<std::chrono::seconds>(output_.now() - *failingSince_);
     Line("the database answers again after " + DurationText(outage) + "; showing " + orders);
@@ -147,6 +152,7 @@ void OperatorLog::Showing(int rows) {
   panel_.lastRefresh = output_.now();
   panel_.ordersShown = mostShown_ ? std::min(rows, mostShown_) : rows;
   if (mostShown_) panel_.ordersWaiting = std::max(beyond, 0);
+  if (mostPreparingCounted_) panel_.ordersPreparing = std::min(preparingRead_, mostPreparingCounted_);
   StateChanged();
 }
 

@@ -58,6 +58,10 @@ class OperatorLog {
     mostShown_ = cells;
     mostCounted_ = mostCounted;
   }
+  // [Display] Preparing: the query reads the orders being prepared too, up to one more than
+  // `mostCounted`, and hands their count before each `Showing`.
+  void CountsPreparing(int mostCounted) { mostPreparingCounted_ = mostCounted; }
+  void PreparingRead(int orders) { preparingRead_ = orders; }
   void RefreshFailed(const std::exception& error);
   // Every screen went away (the TV switched off or unplugged): the refreshes go on unseen.
   void ScreenGone();
@@ -92,6 +96,8 @@ class OperatorLog {
   bool refreshed_ = false;
   int mostShown_ = 0;  // 0: the panel shows every row the query returns
   int mostCounted_ = 0;
+  int mostPreparingCounted_ = 0;  // 0: the panel shows no orders being prepared
+  int preparingRead_ = 0;
   bool waitingForRestart_ = false;
   // While refreshes fail: since when, and the messages already logged in this outage.
   std::optional<Clock::time_point> failingSince_;

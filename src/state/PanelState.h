@@ -22,6 +22,8 @@ struct PanelState {
   int ordersShown = 0;
   // Those flagged beyond the cells, as far as the refresh counts them; known only with [Display] More.
   std::optional<int> ordersWaiting;
+  // Those being prepared at the last refresh, as far as it reads them; known only with [Display] Preparing.
+  std::optional<int> ordersPreparing;
   bool screenPresent = true;
   bool shopOpen = true;
   // False only while the shop is closed and some way powered the screen down.
@@ -33,7 +35,8 @@ struct PanelState {
   bool SameBesidesTime(const PanelState& other) const {
     return databaseUp == other.databaseUp && lastRefresh.has_value() == other.lastRefresh.has_value() &&
            failedRefreshes == other.failedRefreshes && failure == other.failure && ordersShown == other.ordersShown &&
-           ordersWaiting == other.ordersWaiting && screenPresent == other.screenPresent && shopOpen == other.shopOpen &&
-           screenPowered == other.screenPowered && opensAt == other.opensAt && ending == other.ending;
+           ordersWaiting == other.ordersWaiting && ordersPreparing == other.ordersPreparing &&
+           screenPresent == other.screenPresent && shopOpen == other.shopOpen && screenPowered == other.screenPowered &&
+           opensAt == other.opensAt && ending == other.ending;
   }
 };

@@ -3,6 +3,11 @@
 // system.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ConnectionSettings.h"
 #include "Field.h"
 #include "ZConnection.h"
@@ -24,4 +29,15 @@ struct OrderDatabase {
   // How many rows a refresh reads: the LIMIT of the statement, four as described. A panel of more
   // cells, or one that counts the orders beyond them, asks here.
   void ReadRows(int rows);
+  // The orders at `status` too, in the same round trip: up to `rows` of them, oldest first, their
+  // PEDIDO handed to `preparing` at every run of the query; the query's own rows stay the ready
+  // ones, so that the refresh reads them as before.
+  using Numbers = std::vector<std::optional<std::string>>;
+  void ReadPreparing(const std::string& status, int rows, std::function<void(const Numbers& numbers)> preparing);
+
+ private:
+  void TakeStatement();
+  int readyRows_ = 4;
+  std::string preparingStatus_;
+  int preparingRows_ = 0;
 };
