@@ -121,6 +121,7 @@ void ShowRights(OrderDatabase& dados) {
 int CheckDatabase(OrderDatabase& dados, const OptionalSettings& optional) {
   dados.Conexao.Tls = optional.tls;
   dados.ReadRows(RowsRead(optional.rush.Cells, optional.rush.More));
+  if (!optional.board.Preparing.empty()) dados.ReadPreparing(optional.board.Preparing, PreparingRowsRead, nullptr);
   const auto connectStart = std::chrono::steady_clock::now();
   try {
     dados.Conexao.SetConnected(true);
@@ -163,8 +164,10 @@ int CheckDatabase(OrderDatabase& dados, const OptionalSettings& optional) {
     return Verdict(Fails, "every refresh would fail with the message above");
   }
   const int rows = RowsRead(optional.rush.Cells, optional.rush.More);
-  Item("order query", DecimalText(best, 2) + " ms a refresh of up to " + std::to_string(rows) +
-                          " rows; the columns are as the panel needs them");
+  const std::string preparing =
+      optional.board.Preparing.empty() ? "" : " and " + std::to_string(PreparingRowsRead) + " being prepared";
+  Item("order query", DecimalText(best, 2) + " ms a refresh of up to " + std::to_string(rows) + " rows" + preparing +
+                          "; the columns are as the panel needs them");
   ShowPlan(dados);
   ShowFlagged(dados, optional.rush.Cells);
   ShowRights(dados);

@@ -29,6 +29,7 @@ OptionalSettings JudgeOptionalSettings(const SiteSettings& site) {
   LogCapture said;
   const LookSettings look = ReadLookSettings(site);
   judged.rush = ReadRushSettings(site, look.Layout == PanelLayout::Fit);
+  judged.board = ReadBoardSettings(site, look.Layout == PanelLayout::Fit);
   const CueSettings cue = ReadCueSettings(site);
   ReadHealthSettings(site);
   ReadOpeningHours(site);

@@ -3,6 +3,7 @@
 // readers: what they would log of them, and a key that none of them reads.
 #pragma once
 
+#include "BoardSettings.h"
 #include "RushSettings.h"
 #include "TlsOptions.h"
 
@@ -11,6 +12,7 @@ class SiteSettings;
 struct OptionalSettings {
   int problems = 0;
   RushSettings rush;
+  BoardSettings board;
   TlsOptions tls;
 };
 

@@ -215,3 +215,88 @@ TEST_F(OrderQuery, AMismatchFoundByARefreshClosesTheQueryUntilTheTableIsMended) 
   testserver::Sql("ALTER TABLE PEDIDOS.SENHA_PEDIDO MODIFY ID_SENHA INT NOT NULL AUTO_INCREMENT");
   EXPECT_EQ(OpenError(), "");
 }
+
+namespace {
+
+// The same query reading the orders being prepared too, at `status`.
+class PreparingQuery : public OrderQuery {
+ protected:
+  void Read(const std::string& status, int ready, int preparing) {
+    dados_.ReadRows(ready);
+    dados_.ReadPreparing(status, preparing, [this](const OrderDatabase::Numbers& numbers) {
+      preparing_.clear();
+      ++runs_;
+      for (const auto& number : numbers) preparing_.push_back(number ? *number : "NULL");
+    });
+  }
+  void Refresh() {
+    dados_.qManut.Open();
+    dados_.qManut.Refresh();
+  }
+  Texts preparing_;
+  int runs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PreparingQuery, OrdersMoveFromPreparingToReadyAndNeverCrowdTheReadyOnesOut) {
+  Read("PREPARO", 4, 6);
+  Insert(
+      "('201', '2026-01-01 10:01', 'PREPARO'), ('202', '2026-01-01 10:02', 'PREPARO'),"
+      "('203', '2026-01-01 10:03', 'PREPARO'), ('101', '2026-01-01 09:00', 'TELA'),"
+      "('099', '2026-01-01 08:00', 'PAGO'), ('preparo', '2026-01-01 10:04', 'preparo ')");
+  Refresh();
+  EXPECT_EQ(Pedidos(), (Texts{"101"})) << "the ready cells hold only ready orders";
+  // As the server compares STATUS: its collation's case and trailing spaces.
+  EXPECT_EQ(preparing_, (Texts{"201", "202", "203", "preparo"}));
+
+  testserver::Sql("UPDATE PEDIDOS.SENHA_PEDIDO SET STATUS = 'TELA' WHERE PEDIDO = '202'");
+  Refresh();
+  EXPECT_EQ(Pedidos(), (Texts{"101", "202"}));
+  EXPECT_EQ(preparing_, (Texts{"201", "203", "preparo"}));
+
+  // More of each than are read: the ready rows are the oldest ready, whatever waits in preparation.
+  std::string rows;
+  for (int i = 10; i < 20; ++i) {
+    const std::string minute = std::to_string(i);
+    rows += rows.empty() ? "" : ",";
+    rows += "('3" + minute + "', '2026-01-01 07:" + minute + "', 'PREPARO'),";
+    rows += "('4" + minute + "', '2026-01-01 11:" + minute + "', 'TELA')";
+  }
+  Insert(rows);
+  Refresh();
+  EXPECT_EQ(Pedidos(), (Texts{"101", "202", "410", "411"}));
+  EXPECT_EQ(preparing_, (Texts{"310", "311", "312", "313", "314", "315"}));
+  EXPECT_EQ(dados_.qManut.RecordCount(), 4);
+}
+
+TEST_F(PreparingQuery, LongAndNullNumbersAndAStatusWithQuotesAndBackslashes) {
+  const std::string status = "it's \\' \"x\" --";
+  Read(status, 4, 10);
+  testserver::Sql("ALTER TABLE PEDIDOS.SENHA_PEDIDO MODIFY STATUS VARCHAR(40)");
+  Insert(
+      "('ABCDEFGHIJKLMNOPQRS', '2026-01-01 10:01', 'it''s \\\\'' \"x\" --'), (NULL, '2026-01-01 10:02', 'it''s "
+      "\\\\'' \"x\" --'), ('1', '2026-01-01 10:03', 'it''s')");
+  Refresh();
+  EXPECT_EQ(preparing_, (Texts{"ABCDEFGHIJKLMNO", "NULL"})) << "cut to 15 as the cells, NULL kept for the count";
+  EXPECT_TRUE(Pedidos().empty());
+  EXPECT_EQ(dados_.qManut.SQL().find(status), std::string::npos) << "the value is never in the statement's text";
+
+  // With the server's mode that takes backslashes as they stand, the literal means the same.
+  dados_.Conexao.Execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+  preparing_.clear();
+  Refresh();
+  EXPECT_EQ(preparing_, (Texts{"ABCDEFGHIJKLMNO", "NULL"}));
+}
+
+TEST_F(PreparingQuery, WithoutTheKeyTheStatementIsTheDescribedOneAndEveryRunHandsTheArea) {
+  EXPECT_EQ(dados_.qManut.SQL(), "select * from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4");
+  Read("PREPARO", 4, 101);
+  Refresh();
+  EXPECT_EQ(runs_, 2) << "the open and the refresh, each in one round trip";
+  EXPECT_TRUE(preparing_.empty());
+  EXPECT_EQ(dados_.qManut.SQL(),
+            "(select *, NULL AS EM_PREPARO from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT 4) "
+            "UNION ALL (select *, 1 from SENHA_PEDIDO  where STATUS = _latin1 X'5052455041524F' ORDER BY DATA_HORA  "
+            "LIMIT 101)");
+}

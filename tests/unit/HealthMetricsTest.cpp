@@ -102,6 +102,7 @@ TEST(HealthMetrics, EveryStatesFileIsAsPrometheusReadsIt) {
 TEST(HealthMetrics, TheDocumentedAndAlertedNamesAreTheOnesInTheFile) {
   HealthSample full = ShowingPanel();
   full.state.ordersWaiting = 2;
+  full.state.ordersPreparing = 5;
   full.state.shopOpen = false;
   full.state.opensAt = full.now + 1h;
   full.television = TelevisionPower::On;

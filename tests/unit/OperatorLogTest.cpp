@@ -254,3 +254,20 @@ TEST_F(OperatorLogTest, TheStartNamesTheDropInsAndWhatOfThemDoesNotApply) {
               ", line 5: the section [PassWord] is a connection setting, read from the settings file alone, "
               "so it is passed over here"}));
 }
+
+TEST_F(OperatorLogTest, WithPreparingTheOrdersBeingPreparedAreCountedBesideTheReadyOnes) {
+  log_.Started(settingsPath());
+  log_.CountsPreparing(100);
+  std::vector<std::optional<int>> preparing;
+  for (const auto& [ready, read] : std::vector<std::pair<int, int>>{{2, 5}, {3, 0}, {0, 101}}) {
+    log_.PreparingRead(read);
+    log_.Showing(ready);
+    preparing.push_back(log_.State().ordersPreparing);
+  }
+  EXPECT_EQ(preparing, (std::vector<std::optional<int>>{5, 0, 100}));
+  EXPECT_EQ(TakeLines(), (Texts{"starting with the settings file " + settingsPath(),
+                                "first refresh: showing 2 orders, 5 being prepared"}));
+  EXPECT_EQ(TakeStatuses(),
+            (Texts{"connecting", "showing 2 orders, 5 being prepared", "showing 3 orders, 0 being prepared",
+                   "showing no orders, 100 or more being prepared"}));
+}

@@ -22,9 +22,11 @@ inline std::string OrderStatementFor(int rows) {
 
 // With the orders being prepared: the same rows, and in the same round trip up to
 // `preparingRows` orders at the site's `preparingStatus`, oldest first, marked in a column of
-// their own so that they never take a ready order's place. The site's value goes in as a hex
+// their own so that they never take a ready order's place. Without an ORDER BY of its own the
+// server streams the two parts in turn, each as its ORDER BY ... LIMIT gave it, and makes no
+// temporary table or sort of the whole. The site's value goes in as a hex
 // literal in the connection's code page, so that no character of it can end the string.
-inline constexpr const char* PreparingColumn = "PAINEL_PREPARO";
+inline constexpr const char* PreparingColumn = "EM_PREPARO";
 inline std::string BoardStatementFor(int readyRows, const std::string& preparingStatus, int preparingRows) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string hex;
@@ -35,6 +37,5 @@ inline std::string BoardStatementFor(int readyRows, const std::string& preparing
   return "(select *, NULL AS " + std::string(PreparingColumn) +
          " from SENHA_PEDIDO  where STATUS = 'TELA' ORDER BY DATA_HORA  LIMIT " + std::to_string(readyRows) +
          ") UNION ALL (select *, 1 from SENHA_PEDIDO  where STATUS = _latin1 X'" + hex +
-         "' ORDER BY DATA_HORA  LIMIT " + std::to_string(preparingRows) + ") ORDER BY " + PreparingColumn +
-         ", DATA_HORA";
+         "' ORDER BY DATA_HORA  LIMIT " + std::to_string(preparingRows) + ")";
 }
