@@ -50,9 +50,10 @@ void CreateOrders(const std::string& database, int rows, int flagged) {
       std::to_string(flagged) + ", 'TELA', 'PRONTO') FROM seq_1_to_" + std::to_string(rows));
 }
 
-void WriteSettings(const std::string& database) {
+void WriteSettings(const std::string& database, const std::string& extra) {
   std::ofstream(SettingsPath()) << "[HostName]\nHostName=localhost\n[DataBase]\nDataBase=" << database
-                                << "\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n";
+                                << "\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n"
+                                << extra;
 }
 
 void RemoveSettings() {
@@ -68,19 +69,20 @@ long ResidentKib() {
   return -1;
 }
 
-OffscreenPanel::OffscreenPanel(const std::string& database) {
+OffscreenPanel::OffscreenPanel(const std::string& database, const std::string& extra, int width, int height) {
   std::string pattern = (std::filesystem::temp_directory_path() / "painel-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
   folder_ = pattern;
   const auto config = folder_ / "screen.json";
-  std::ofstream(config) << R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+  std::ofstream(config) << R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": )" << width << R"(, "height": )"
+                        << height << ","
                         << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   const std::string platform = "offscreen:configfile=" + config.string();
   ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 
   // Fail fast with the server's own words rather than behind the panel's warning box.
   Connect(database);
-  WriteSettings(database);
+  WriteSettings(database, extra);
   application_ = std::make_unique<TApplication>(argc_, argv_);
   // A message box waits for a person; a benchmark has none, so it ends with the box's text.
   QTimer watchdog;

@@ -36,19 +36,22 @@ void Sql(const std::string& statements);
 // with STATUS 'TELA', the rest 'PRONTO'.
 void CreateOrders(const std::string& database, int rows, int flagged);
 
-// The settings file that the data module reads: beside this program, root, no password.
-void WriteSettings(const std::string& database);
+// The settings file that the data module reads: beside this program, root, no password; `extra`
+// after the connection's sections (optional sections of the site's).
+void WriteSettings(const std::string& database, const std::string& extra = "");
 void RemoveSettings();
 
 // VmRSS of this process in KiB.
 long ResidentKib();
 
-// The program's application object on Qt's offscreen platform with a 1024 x 768 screen, its data
-// module connected through the settings file and the panel window shown; the refresh timer is
-// stopped so that only the ticks the benchmark drives run.
+// The program's application object on Qt's offscreen platform with a 1024 x 768 screen (or
+// `width` x `height`), its data module connected through the settings file (with `extra` in it)
+// and the panel window shown; the refresh timer is stopped so that only the ticks the benchmark
+// drives run.
 class OffscreenPanel {
  public:
-  explicit OffscreenPanel(const std::string& database);
+  explicit OffscreenPanel(const std::string& database, const std::string& extra = "", int width = 1024,
+                          int height = 768);
   ~OffscreenPanel();
   OffscreenPanel(const OffscreenPanel&) = delete;
   OffscreenPanel& operator=(const OffscreenPanel&) = delete;
