@@ -50,6 +50,15 @@ void CreateOrders(const std::string& database, int rows, int flagged) {
       std::to_string(flagged) + ", 'TELA', 'PRONTO') FROM seq_1_to_" + std::to_string(rows));
 }
 
+long RoundTrip(MYSQL* handle, const std::string& statement) {
+  if (mysql_real_query(handle, statement.data(), statement.size()) != 0) return -1;
+  MYSQL_RES* result = mysql_store_result(handle);
+  long rows = 0;
+  while (mysql_fetch_row(result)) ++rows;
+  mysql_free_result(result);
+  return rows;
+}
+
 void WriteSettings(const std::string& database, const std::string& extra) {
   std::ofstream(SettingsPath()) << "[HostName]\nHostName=localhost\n[DataBase]\nDataBase=" << database
                                 << "\n[User_Name]\nUser_Name=root\n[PassWord]\nPassWord=\n"

@@ -32,6 +32,10 @@ Connection Connect(const std::string& database = "", bool multiStatements = true
 void Sql(MYSQL* handle, const std::string& statements);
 void Sql(const std::string& statements);
 
+// One round trip of `statement` as the panel makes it: sent, its result stored, every row fetched
+// and the result freed; the rows, or -1 when the server refused it (mysql_error says why).
+long RoundTrip(MYSQL* handle, const std::string& statement);
+
 // A database `database` with a SENHA_PEDIDO table of `rows` orders, the `flagged` oldest of them
 // with STATUS 'TELA', the rest 'PRONTO'.
 void CreateOrders(const std::string& database, int rows, int flagged);

@@ -39,21 +39,14 @@ double ServerCpuSeconds() {
   return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
-void Run(benchmark::State& state, const std::string& statement, std::size_t expectedRows) {
-  std::size_t rows = 0;
+void Run(benchmark::State& state, const std::string& statement, long expectedRows) {
+  long rows = 0;
   const double before = ServerCpuSeconds();
   for (auto _ : state) {
-    if (mysql_real_query(connection, statement.data(), statement.size()) != 0) {
+    if ((rows = bench::RoundTrip(connection, statement)) < 0) {
       state.SkipWithError(mysql_error(connection));
       return;
     }
-    MYSQL_RES* result = mysql_store_result(connection);
-    rows = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-      benchmark::DoNotOptimize(row);
-      ++rows;
-    }
-    mysql_free_result(result);
   }
   if (rows != expectedRows) state.SkipWithError("the statement did not return the rows expected");
   state.counters["server_us"] = benchmark::Counter((ServerCpuSeconds() - before) * 1e6 / double(state.iterations()));

@@ -73,20 +73,12 @@ void OrderQuery(benchmark::State& state) {
     state.SkipWithError(error.what());
     return;
   }
-  const std::size_t length = std::strlen(bench::OrderQuery);
-  std::size_t rows = 0;
+  long rows = 0;
   for (auto _ : state) {
-    if (mysql_real_query(connection, bench::OrderQuery, length) != 0) {
+    if ((rows = bench::RoundTrip(connection, bench::OrderQuery)) < 0) {
       state.SkipWithError(mysql_error(connection));
       return;
     }
-    MYSQL_RES* result = mysql_store_result(connection);
-    rows = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-      benchmark::DoNotOptimize(row);
-      ++rows;
-    }
-    mysql_free_result(result);
   }
   if (rows != 3) state.SkipWithError("the query did not return the 3 flagged rows");
   state.SetLabel(Plan());
